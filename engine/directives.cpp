@@ -1,0 +1,224 @@
+// Control directives: EQU, SETL, ALIAS, ORG, END, INCL, LIST, CASE, PAGE, TITL, WDLN, TAB and RPTXT.
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "tmk.h"
+
+namespace tmk {
+
+void TTmk::UpperCaseRestOfLine() {
+    if (caseSensitive != kOff) return;
+    char* p = line + (lineCursor.current - line);
+    for (; *p; ++p)
+        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 32);
+}
+
+int TTmk::ReadOnOff() {
+    SymbolRecord* t = ScanToken(lineCursor);
+    if (KindType(t->kind) != kTypeString) {
+        EndAttempt();
+        RecordError(28, tokenStart);
+        return -1;
+    }
+    if (strcasecmp(t->name(), "ON") == 0) return 1;
+    if (strcasecmp(t->name(), "OFF") == 0) return 0;
+    RecordError(34, tokenStart);
+    return -1;
+}
+
+// label EQU expression
+void TTmk::DoEqu() {
+    equLine = kOn;
+    int32_t value = EvaluateExpression(lineCursor);
+    listAddress = static_cast<uint32_t>(value);
+    if (label[0] == '\0') {
+        RecordError(29, line);
+        return;
+    }
+    SymbolRecord* p = FindSymbol(label, kClassLabel);
+    if (!p) {
+        InsertSymbol(label, kKindLabel, value);
+    } else if (p->value != value) {
+        RecordError(32, line);
+        p->value = value;
+    }
+}
+
+// label SETL expression
+void TTmk::DoSetl() {
+    equLine = kOn;
+    int32_t value = EvaluateExpression(lineCursor);
+    listAddress = static_cast<uint32_t>(value);
+    if (label[0] == '\0') {
+        RecordError(29, line);
+        return;
+    }
+    SymbolRecord* p = FindSymbol(label, kClassLabel);
+    if (!p) {
+        InsertSymbol(label, kKindRedefinable, value);
+    } else if (p->value != value) {
+        if (KindFlags(p->kind) != 2) RecordError(32, line);
+        p->value = value;
+    }
+}
+
+// newname ALIAS "DIRECTIVE"
+void TTmk::DoAlias() {
+    UpperCaseRestOfLine();
+    SymbolRecord* t = ScanToken(lineCursor);
+    if (KindType(t->kind) != kTypeString) {
+        RecordError(28, tokenStart - 1);
+        return;
+    }
+    if (label[0] == '\0') {
+        RecordError(29, line);
+        return;
+    }
+    SymbolRecord* directive = FindSymbol(t->name(), kClassDirective);
+    if (!directive) {
+        RecordError(33, tokenStart - 1);
+        return;
+    }
+    InsertSymbol(label, directive->kind, directive->value);
+}
+
+// [label] ORG expression
+void TTmk::DoOrg() {
+    int32_t a = EvaluateExpression(lineCursor);
+    if (!expressionError) {
+        listAddress = static_cast<uint32_t>(a);
+        locationCounter = a;
+        if (pass > 1) SetObjectAddress(static_cast<uint32_t>(a));
+    }
+    DefineLabel();
+}
+
+// [label] END [start address]
+void TTmk::DoEnd() {
+    DefineLabel();
+    pageEject = kOn;
+    endOfPass = kOn;
+    if (pass > 1) {
+        int32_t a = 0;
+        SymbolRecord* t = ScanToken(lineCursor);
+        if (KindType(t->kind) != kTypeEndOfLine) {
+            tokenPushedBack = kOn;
+            a = EvaluateExpression(lineCursor);
+        }
+        listAddress = static_cast<uint32_t>(a);
+        SetObjectAddress(static_cast<uint32_t>(a));
+    } else {
+        SkipToEndOfLine(lineCursor);
+    }
+    if (ifDepth != 0) RecordError(38, tokenStart);
+}
+
+// [label] INCL "file"
+void TTmk::DoIncl() {
+    DefineLabel();
+    SymbolRecord* t = ScanToken(lineCursor);
+    if (KindType(t->kind) == kTypeString) {
+        std::string name = t->name();
+        OpenSourceFile(name.c_str());
+    } else {
+        EndAttempt();
+        RecordError(28, tokenStart);
+    }
+}
+
+// [label] LIST "ON"|"OFF"
+void TTmk::DoList() {
+    DefineLabel();
+    int on = ReadOnOff();
+    if (on == 0) {
+        listOn = kOff;
+    } else if (on == 1) {
+        listOn = kOn;
+        listThisLine = kOn;
+    }
+}
+
+// [label] CASE "ON"|"OFF"
+void TTmk::DoCase() {
+    DefineLabel();
+    int on = ReadOnOff();
+    if (on >= 0) caseSensitive = on ? kOn : kOff;
+}
+
+// [label] PAGE [length]
+void TTmk::DoPage() {
+    DefineLabel();
+    SymbolRecord* t = ScanToken(lineCursor);
+    if (KindType(t->kind) == kTypeEndOfLine) {
+        pageEject = kOn;
+        return;
+    }
+    tokenPushedBack = kOn;
+    uint16_t n = static_cast<uint16_t>(EvaluateExpression(lineCursor));
+    pageLength = n;
+    if (n == 1 || n == 2) {
+        pageLength = 0;
+        RecordError(36, tokenStart);
+    }
+}
+
+// [label] TITL ["title"]
+void TTmk::DoTitl() {
+    DefineLabel();
+    SymbolRecord* t = ScanToken(lineCursor);
+    uint32_t type = KindType(t->kind);
+    if (type == kTypeEndOfLine) {
+        title[0] = '\0';
+    } else if (type == kTypeString) {
+        strncpy(title, t->name(), sizeof title - 1);
+        title[sizeof title - 1] = '\0';
+    } else {
+        EndAttempt();
+        RecordError(28, tokenStart);
+    }
+}
+
+// [label] WDLN bytes-per-address-unit
+void TTmk::DoWdln() {
+    DefineLabel();
+    int32_t n = EvaluateExpression(lineCursor);
+    if (lineError != 0) return;
+    if (n < 1 || n > 16)
+        RecordError(36, tokenStart - 1);
+    else
+        wordLength = static_cast<int16_t>(n);
+}
+
+// [label] TAB width
+void TTmk::DoTab() {
+    DefineLabel();
+    int32_t n = EvaluateExpression(lineCursor);
+    if (lineError != 0) return;
+    if (n < 2 || n > 40)
+        RecordError(36, tokenStart - 1);
+    else
+        tabWidth = static_cast<int16_t>(n);
+}
+
+// [label] RPTXT "name" [,] "replacement"
+void TTmk::DoRptxt() {
+    DefineLabel();
+    UpperCaseRestOfLine();
+    SymbolRecord* t = ScanToken(lineCursor);
+    if (KindType(t->kind) != kTypeString) {
+        RecordError(28, tokenStart - 1);
+        return;
+    }
+    std::string name = t->name();
+    t = ScanToken(lineCursor);
+    if (KindType(t->kind) != kTypeSeparator) tokenPushedBack = kOn;
+    t = ScanToken(lineCursor);
+    if (KindType(t->kind) != kTypeString) {
+        RecordError(28, tokenStart - 1);
+        return;
+    }
+    if (pass == 1) rpTxtList = new TRpTxt(name.c_str(), t->name(), rpTxtList);
+}
+
+} // namespace tmk

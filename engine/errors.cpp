@@ -1,0 +1,124 @@
+// Error reporting: the message table, line errors, fatal errors and the error stream.
+#include "tmk.h"
+
+namespace tmk {
+
+// The codes are part of the error file and of the help topics: never renumber them.
+const char* const TTmk::messages[57] = {
+    "Not an Error",
+    "Source file did not open",
+    "Disk or directory full",
+    "Too many include files",
+    "Too many conditional blocks",
+    "No source file specified",
+    "Illegal CPU table format",
+    "Hex file did not open",
+    "List file did not open",
+    "Insufficient memory while loading table",
+    "Insufficient memory while loading symbol",
+    "Insufficient memory while loading macro",
+    "Interrupted by user",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "Missing operand",
+    "Illegal line number",
+    "A \"Character string\" is required",
+    "Missing or illegal label",
+    "Illegal hexadecimal format",
+    "Unexpected characters at end of line",
+    "Phase error, value of label changes",
+    "Instruction not found",
+    "File control must be ON or OFF",
+    "Symbol not found",
+    "Operand not in specified range",
+    "Instruction starts with invalid character",
+    "Violation of conditional block (IF-ELSE-ENDI)",
+    "Decreasing Program Counter In 'HEX' File",
+    "Undefined label",
+    "Missing \" at end of character string",
+    "Missing right script bracket }",
+    "Digit is not valid for declared base",
+    "Unexpected second value",
+    "Undefined operator",
+    "Unexpected right script bracket }",
+    "Unexpected end of line",
+    "Shift must be less than 32",
+    "Unexpected binary operator",
+    "Unexpected unary operator",
+    "String exceeds 4 characters",
+    "Unexpected expression separator",
+    "Division by zero attempted",
+    "Assembler Trap!  Undefined unary operator",
+    "Assembler Trap!  Undefined binary operator",
+    "NIL",
+};
+
+const char* TTmk::Message(unsigned code) {
+    return code < 57 ? messages[code] : "";
+}
+
+void TTmk::RecordError(uint16_t code, const char* position) {
+    if (condState & 6) return; // macro definition body or false branch (127 has both bits)
+    if (code == 32) phaseError = kOn;
+    if (code >= 40) expressionError = kOn;
+    if (lineError != 0) return;
+    lineError = code;
+    // Columns are 1-based positions in the prepared line; a position outside it counts as column 1.
+    long column = 1;
+    if (position && position >= line && position < line + kLineCapacity) column = position - line + 1;
+    lineErrorColumn = static_cast<uint16_t>(column);
+}
+
+void TTmk::FatalError(uint16_t code) {
+    endOfPass = kOn;
+    morePasses = kOff;
+    lineErrorColumn = 1;
+    lineError = code;
+    if (pass < 2)
+        ListLine();
+    else if (!inLine)
+        RaiseOutsideLine(code);
+}
+
+void TTmk::EndAttempt() {
+    if (lineErrorColumn > bestErrorColumn) {
+        bestError = lineError;
+        bestErrorColumn = lineErrorColumn;
+    }
+    lineError = 0;
+    mismatch = 0;
+    expressionError = kOff;
+}
+
+// The error part of a listed line: under the line in the listing, then counted and written to the
+// error stream (preceded by the listing-style line when that stream is the console).
+void TTmk::WriteLineError(const char* prefix) {
+    const FileEntry* file = CurrentFile();
+    if (!file) file = &fileStack[0];
+    unsigned long lineNumber = file->lineNumber;
+    if (listStream && listThisLine && lineError != 0) {
+        fprintf(listStream, "%s(%lu,%u): Error %d - %s\n", file->path, lineNumber, lineErrorColumn,
+                static_cast<int>(lineError), Message(lineError));
+        PageCheck();
+        CheckListStream();
+    }
+    if (lineError == 0) return;
+    ++errorCount;
+    if (fileTop >= 0) ++fileStack[fileTop].errors;
+    if (!ErrorStreamIsFile()) fprintf(errorStream, "%s%s", prefix, rawLine);
+    fprintf(errorStream, "%s(%lu,%u): Error %u - %s\n", file->path, lineNumber, lineErrorColumn,
+            static_cast<unsigned>(lineError), Message(lineError));
+}
+
+} // namespace tmk

@@ -1,0 +1,204 @@
+// Macros: definitions stored in the first pass, expansions with parameter substitution.
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "tmk.h"
+
+namespace tmk {
+
+namespace {
+
+constexpr int16_t kDefinitionBit = 2;
+
+// Copies text up to the next ',' or newline (consumed; returned), without trailing white space.
+int TakeParameter(Cursor& cursor, char* out, size_t size) {
+    TTmk::SkipBlanks(cursor);
+    size_t n = 0;
+    int delimiter;
+    for (;;) {
+        delimiter = TTmk::NextChar(cursor);
+        if (delimiter == ',' || delimiter == '\n' || delimiter == '\0') break;
+        if (n < size - 1) out[n++] = static_cast<char>(delimiter);
+    }
+    while (n > 0 && TTmk::IsWhite(static_cast<unsigned char>(out[n - 1])))
+        --n;
+    out[n] = '\0';
+    return delimiter;
+}
+
+void CopyBounded(char* destination, const char* source, size_t size) {
+    size_t n = strlen(source);
+    if (n >= size) n = size - 1;
+    memcpy(destination, source, n);
+    destination[n] = '\0';
+}
+
+} // namespace
+
+MacroLine* MacroLine::Allocate(const char* text) {
+    size_t length = strlen(text);
+    void* memory = calloc(1, sizeof(MacroLine) + length);
+    if (!memory) return nullptr;
+    MacroLine* stored = static_cast<MacroLine*>(memory);
+    memcpy(stored->text, text, length + 1);
+    return stored;
+}
+
+// name MACRO formal, formal, ...
+void TTmk::DoMacro() {
+    SkipToEndOfLine(lineCursor);
+    if (sourceMode == kExpandingMacro) {
+        listThisLine = kOff;
+        return;
+    }
+    bool named = label[0] != '\0';
+    if (!named) {
+        RecordError(29, line);
+        macroLine = nullptr;
+    }
+    sourceMode = kStoringMacro;
+    condState = static_cast<int16_t>(condState | kDefinitionBit);
+    condStateNext = condState;
+    if (!named || pass != 1) {
+        macroLine = nullptr;
+        return;
+    }
+    macroBeingDefined = InsertSymbol(label, kKindMacro, 0);
+    if (!macroBeingDefined) return;
+    MacroLine* first = MacroLine::Allocate(rawLine);
+    if (!first) {
+        FatalError(11);
+        return;
+    }
+    macroBodies.push_back(first);
+    macroBeingDefined->value = static_cast<int32_t>(macroBodies.size() - 1);
+    macroLine = first;
+}
+
+void TTmk::StoreMacroLine() {
+    if (!macroLine) return;
+    MacroLine* stored = MacroLine::Allocate(rawLine);
+    if (!stored) {
+        FatalError(11);
+        return;
+    }
+    macroLine->next = stored;
+    macroLine = stored;
+}
+
+// ENDM closes a definition, or the expansion whose last line it is.
+void TTmk::DoEndm() {
+    condStateNext = static_cast<int16_t>(condState & ~kDefinitionBit);
+    if (sourceMode == kStoringMacro) {
+        sourceMode = kReadingFiles;
+        macroLine = nullptr;
+    }
+    // The closing line of an expansion is not counted as a line of the file (see PrepareLine), and an
+    // ENDM met in ordinary text was read from the file: neither takes a count back.
+}
+
+void TTmk::StartExpansion(SymbolRecord* symbol) {
+    SkipBlanks(lineCursor);
+    const char* arguments = lineCursor.current;
+    SkipToEndOfLine(lineCursor);
+    int32_t index = symbol->value;
+    if (index < 0 || static_cast<size_t>(index) >= macroBodies.size()) return;
+    MacroLine* first = macroBodies[index];
+    // A chain of macro calls that never returns to the file (a macro calling itself) is stopped.
+    if (sourceMode != kExpandingMacro) expansionLines = 0;
+    macroLine = first;
+    sourceMode = kExpandingMacro;
+    ++expansionNumber;
+
+    // The formal list is the rest of the MACRO line after its name and the word MACRO.
+    CopyBounded(actualText, first->text, kMacroTextCapacity);
+    actualCursor.start = actualCursor.current = actualText;
+    char word[kTokenTextCapacity];
+    ScanName(actualCursor, word);
+    NextChar(actualCursor);
+    ScanName(actualCursor, word);
+    SkipBlanks(actualCursor);
+    char rest[kLineCapacity];
+    CopyBounded(rest, actualCursor.current, sizeof rest);
+    PrepareLine(formalText, rest);
+    formalCursor.start = formalCursor.current = formalText;
+
+    CopyBounded(actualText, arguments, kMacroTextCapacity);
+    if (!strchr(actualText, '\n')) {
+        size_t n = strlen(actualText);
+        if (n >= static_cast<size_t>(kMacroTextCapacity - 1)) n = kMacroTextCapacity - 2;
+        actualText[n] = '\n';
+        actualText[n + 1] = '\0';
+    }
+    actualCursor.start = actualCursor.current = actualText;
+    macroLine = first->next;
+    if (!macroLine) sourceMode = kReadingFiles;
+}
+
+// Replaces each occurrence of formal in line by actual, with no regard to word boundaries; the
+// character right after an inserted argument is never the start of another match.
+void TTmk::SubstituteParameter(const char* formal, const char* actual) {
+    size_t formalLength = strlen(formal);
+    size_t actualLength = strlen(actual);
+    size_t length = strlen(line);
+    for (size_t i = 0; line[i] != '\n' && line[i] != '\0';) {
+        bool match = caseSensitive != kOff ? strncmp(line + i, formal, formalLength) == 0
+                                           : strncasecmp(line + i, formal, formalLength) == 0;
+        if (match) {
+            size_t tail = length - i - formalLength; // characters after the formal, terminator excluded
+            size_t room = kLineCapacity - 1 - i;     // characters that can still stand from i on
+            if (actualLength + tail > room) {
+                // Substitution would outgrow the line: keep what fits and end it with a newline.
+                rawLineCut = true;
+                size_t insert = actualLength < room - 1 ? actualLength : room - 1;
+                size_t keepTail = room - 1 - insert;
+                if (keepTail > tail) keepTail = tail;
+                memmove(line + i + insert, line + i + formalLength, keepTail);
+                memcpy(line + i, actual, insert);
+                size_t end = i + insert + keepTail;
+                if (end == 0 || line[end - 1] != '\n') line[end++] = '\n';
+                line[end] = '\0';
+                length = end;
+                i += insert;
+            } else {
+                memmove(line + i + actualLength, line + i + formalLength, tail + 1);
+                memcpy(line + i, actual, actualLength);
+                length = length - formalLength + actualLength;
+                i += actualLength;
+            }
+            if (i >= length || line[i] == '\n') break;
+        }
+        ++i;
+    }
+}
+
+void TTmk::NextExpansionLine() {
+    if (++expansionLines > kMaxExpansionLines) {
+        // Stopped here; the pass ends after this line and reading goes back to the file.
+        sourceMode = kReadingFiles;
+        macroLine = nullptr;
+        strcpy(rawLine, "\n");
+        FatalError(11);
+        return;
+    }
+    CopyBounded(line, macroLine->text, kLineCapacity);
+    formalCursor.current = formalCursor.start;
+    actualCursor.current = actualCursor.start;
+    char formal[kMacroTextCapacity];
+    char actual[kMacroTextCapacity];
+    for (;;) {
+        int formalEnd = TakeParameter(formalCursor, formal, sizeof formal);
+        int actualEnd = TakeParameter(actualCursor, actual, sizeof actual);
+        if (formal[0] != '\0') SubstituteParameter(formal, actual);
+        if (formalEnd != ',' || actualEnd != ',') break;
+    }
+    macroLine = macroLine->next;
+    if (!macroLine) {
+        sourceMode = kReadingFiles;
+        lastExpansionLine = true;
+    }
+    CopyBounded(rawLine, line, kLineCapacity);
+}
+
+} // namespace tmk

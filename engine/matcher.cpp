@@ -1,0 +1,11 @@
+// Instruction matching and encoding.
+#include "tmk.h"
+
+namespace tmk {
+
+void TTmk::MatchInstruction() {
+    DefineLabel();
+    SkipToEndOfLine(lineCursor);
+}
+
+} // namespace tmk

@@ -1,0 +1,214 @@
+// Source input: the file stack, line reading, text replacements and line preparation.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tmk.h"
+
+namespace tmk {
+
+namespace {
+
+void CopyBounded(char* destination, size_t size, const char* source) {
+    size_t n = strlen(source);
+    if (n >= size) n = size - 1;
+    memcpy(destination, source, n);
+    destination[n] = '\0';
+}
+
+// A name without a directory part is completed with the current directory; a directory part that is
+// present stays as written, so relative names stay relative.
+void CompletePath(const char* name, char* out, size_t size) {
+    if (strchr(name, '/')) {
+        CopyBounded(out, size, name);
+        return;
+    }
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) strcpy(cwd, ".");
+    std::string full = cwd;
+    if (full.empty() || full.back() != '/') full += '/';
+    full += name;
+    CopyBounded(out, size, full.c_str());
+}
+
+} // namespace
+
+TRpTxt::TRpTxt(const char* name_, const char* text_, TRpTxt* next_)
+    : name(strdup(name_)), text(strdup(text_)), next(next_) {}
+
+TRpTxt::~TRpTxt() {
+    free(name);
+    free(text);
+}
+
+FILE* TTmk::OpenSourceFile(const char* name) {
+    if (fileTop >= kFileLevels - 1) {
+        FatalError(3);
+        return nullptr;
+    }
+    char completed[sizeof fileStack[0].path];
+    CompletePath(name, completed, sizeof completed);
+    ++fileTop;
+    FileEntry& entry = fileStack[fileTop];
+    for (size_t i = 0;; ++i) {
+        entry.path[i] = static_cast<char>(toupper(static_cast<unsigned char>(completed[i])));
+        if (!completed[i]) break;
+    }
+    entry.lineNumber = 0;
+    entry.errors = 0;
+    entry.file = nullptr;
+    // Only regular files are sources: a directory opens for reading on POSIX systems, and a device or a
+    // pipe could feed lines without end.
+    struct stat info;
+    if (*name && stat(completed, &info) == 0 && S_ISREG(info.st_mode)) entry.file = fopen(completed, "r");
+    if (!entry.file) {
+        if (fileTop > 0) --fileTop;
+        FatalError(1);
+        return nullptr;
+    }
+    SendStatus(kStatusCurrentFile, "%s", entry.path);
+    return entry.file;
+}
+
+void TTmk::CloseSourceFile() {
+    if (fileTop < 0) return;
+    FileEntry& entry = fileStack[fileTop];
+    if (entry.file) fclose(entry.file);
+    entry.file = nullptr;
+    --fileTop;
+    if (fileTop >= 0) {
+        SendStatus(kStatusCurrentFile, "%s", fileStack[fileTop].path);
+        UpdateStatus();
+    }
+}
+
+// Reads up to kReadLimit characters, stopping after a newline. NUL bytes would end the text early and
+// lose the rest of the line, so they are read as blanks; a line that does not end with a newline (the
+// last one of a file, or a piece of an overlong line) gets one, so that the listing stays line by line.
+bool TTmk::ReadRawLine(FILE* file, char* destination) {
+    if (!file) return false;
+    int n = 0;
+    int c = 0;
+    while (n < kReadLimit && (c = getc_unlocked(file)) != EOF) {
+        destination[n++] = c == '\0' ? ' ' : static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (n == 0) return false;
+    if (destination[n - 1] != '\n') destination[n++] = '\n';
+    destination[n] = '\0';
+    return true;
+}
+
+void TTmk::ReadNextLine() {
+    tokenPushedBack = kOff;
+    lineCursor.start = lineCursor.current = line;
+    lineCutAt = nullptr;
+    rawLineCut = false;
+    suppliedEnd = false;
+    lastExpansionLine = false;
+    if (sourceMode == kExpandingMacro && macroLine) {
+        NextExpansionLine();
+    } else {
+        if (sourceMode == kExpandingMacro) sourceMode = kReadingFiles; // an expansion with no lines left
+        expansionLines = 0;
+        for (;;) {
+            FileEntry* file = CurrentFile();
+            if (file && ReadRawLine(file->file, rawLine)) break;
+            if (fileTop <= 0) {
+                strcpy(rawLine, "\tEND\n");
+                condStateNext = 0;
+                suppliedEnd = true;
+                break;
+            }
+            CloseSourceFile();
+        }
+    }
+    ApplyReplacements(rawLine);
+    PrepareLine(line, rawLine);
+    lineCursor.start = lineCursor.current = line;
+}
+
+// Replaces whole-word occurrences of each RPTXT name, newest replacement first; the inserted text is not
+// searched again for the same name. A line that would outgrow its buffer is cut and reported.
+void TTmk::ApplyReplacements(char* text) {
+    for (const TRpTxt* r = rpTxtList; r; r = r->next) {
+        size_t nameLength = strlen(r->name);
+        if (nameLength == 0) continue;
+        size_t textLength = strlen(r->text);
+        char* position = text;
+        while (char* found = strstr(position, r->name)) {
+            bool before = found > text && IsIdentChar(static_cast<unsigned char>(found[-1]));
+            bool after = IsIdentChar(static_cast<unsigned char>(found[nameLength]));
+            if (before || after) {
+                position = found + 1;
+                continue;
+            }
+            size_t length = strlen(text);
+            size_t tail = length - (found - text) - nameLength; // characters after the name
+            size_t newLength = length - nameLength + textLength;
+            if (newLength > static_cast<size_t>(kLineCapacity - 2)) {
+                // Keep what fits and end the line with its newline.
+                rawLineCut = true;
+                size_t room = kLineCapacity - 2 - (found - text);
+                size_t insert = textLength < room ? textLength : room;
+                size_t keepTail = room - insert;
+                if (keepTail > tail) keepTail = tail;
+                memmove(found + insert, found + nameLength, keepTail);
+                memcpy(found, r->text, insert);
+                char* end = found + insert + keepTail;
+                if (end == text || end[-1] != '\n') *end++ = '\n';
+                *end = '\0';
+                position = found + insert;
+                if (insert < textLength) break;
+                continue;
+            }
+            memmove(found + textLength, found + nameLength, tail + 1);
+            memcpy(found, r->text, textLength);
+            position = found + textLength;
+        }
+    }
+}
+
+void TTmk::PrepareLine(char* destination, const char* source) {
+    static const int kLimit = kLineCapacity - 2; // room for the newline and the terminator
+    bool inString = false;
+    int written = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(source);; ++p) {
+        int c = *p;
+        if (c == '"') inString = !inString;
+        if (written >= kLimit && c != '\0' && (inString || (c != '\n' && c != ';'))) {
+            if (destination == line) lineCutAt = line + written;
+            c = '\0';
+        }
+        if (inString && c != '\0') {
+            destination[written++] = static_cast<char>(c);
+            continue;
+        }
+        if (c == '\0' || c == '\n' || c == ';') {
+            destination[written++] = '\n';
+            destination[written] = '\0';
+            // Lines replayed by an expansion, its closing line included, do not advance the count.
+            if (sourceMode != kExpandingMacro && !lastExpansionLine) {
+                if (FileEntry* file = CurrentFile()) ++file->lineNumber;
+                ++totalLines;
+            }
+            return;
+        }
+        if (c == '\t') {
+            int width = tabWidth > 0 ? tabWidth : 1;
+            do {
+                destination[written++] = ' ';
+            } while (written % width != 0 && written < kLimit);
+        } else if (c < 32 || c == 127) {
+            destination[written++] = ' ';
+        } else {
+            destination[written++] =
+                static_cast<char>(caseSensitive == kOff && c >= 'a' && c <= 'z' ? c - 32 : c);
+        }
+    }
+}
+
+} // namespace tmk

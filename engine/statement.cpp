@@ -1,0 +1,187 @@
+// Statement processing: line number, label and operation word, dispatch, and the end of every line.
+//
+//   line -> [number] [label[:]] [operation operands] newline
+#include <cstdlib>
+#include <cstring>
+
+#include "tmk.h"
+
+namespace tmk {
+
+namespace {
+
+inline bool StartsWord(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '?' || c == '_';
+}
+
+} // namespace
+
+void TTmk::SkipToEndOfLine(Cursor& cursor) {
+    while (*cursor.current != '\n' && *cursor.current != '\0')
+        ++cursor.current;
+}
+
+bool TTmk::AppendCode(int value) {
+    if (codeCount >= kCodeCells) {
+        // More bytes than one line can hold: report the excess once, never write past the cells.
+        if (!codeOverflow) RecordError(36, lineCursor.current > line ? lineCursor.current - 1 : line);
+        codeOverflow = true;
+        return false;
+    }
+    codeBytes[codeCount++] = static_cast<uint16_t>(value & 0xFF);
+    return true;
+}
+
+void TTmk::ProcessLine() {
+    // 1. Start the line.
+    listAddress = static_cast<uint32_t>(locationCounter);
+    codeCount = 0;
+    codeOverflow = false;
+    expressionError = kOff;
+    pageEject = kOff;
+    listThisLine = listOn;
+    condState = condStateNext;
+    label[0] = '\0';
+    char* text = token->name();
+    text[0] = '\0';
+    if (rawLineCut || lineCutAt) RecordError(31, lineCutAt ? lineCutAt : line);
+
+    // The END supplied at the end of the main file is obeyed in every state, also while a definition is
+    // being stored: otherwise a source ending inside a definition would be supplied END for ever.
+    if (suppliedEnd && sourceMode == kStoringMacro) {
+        sourceMode = kReadingFiles;
+        condState = static_cast<int16_t>(condState & ~2);
+        condStateNext = condState;
+    }
+
+    // 2.-3. Optional line number.
+    SkipBlanks(lineCursor);
+    int c = NextChar(lineCursor);
+    if (c >= '0' && c <= '9') {
+        BackChar(lineCursor, c);
+        ScanName(lineCursor, text);
+        if (strtoul(text, nullptr, 10) == 0) RecordError(27, lineCursor.current);
+        SkipBlanks(lineCursor);
+        c = NextChar(lineCursor);
+    }
+    // 4. The first word must start like a name.
+    if (!StartsWord(c) && c != '\n') {
+        RecordError(37, lineCursor.current - 2);
+        FinishLine();
+        return;
+    }
+    // 5. The first word.
+    wordStart = lineCursor.current - (c == '\n' ? 0 : 1);
+    int d = ScanWord(lineCursor, text, c);
+    while (IsBlank(d))
+        d = NextChar(lineCursor);
+    // 6. Lines of a definition are stored as read, in the first pass only.
+    if (sourceMode == kStoringMacro && pass == 1) StoreMacroLine();
+    // 7. Label or operation word.
+    size_t firstLength = strlen(text);
+    const char* colon = strchr(text, ':');
+    bool isLabel = firstLength > 0 && (text[0] == line[0] || (colon && colon == text + firstLength - 1));
+    if (isLabel) {
+        size_t n = colon ? static_cast<size_t>(colon - text) : firstLength;
+        memcpy(label, text, n);
+        label[n] = '\0';
+        wordStart = lineCursor.current - (d == '\n' ? 0 : 1);
+        d = ScanWord(lineCursor, text, d);
+        if (text[0] == '\0') DefineLabel();
+    }
+    // 8. Back onto the character after the operation word.
+    BackChar(lineCursor, d);
+    // 9. No operation.
+    if (text[0] == '\0') {
+        if (label[0] == '\0') condState = 127;
+        FinishLine();
+        return;
+    }
+    // 10. While a definition is stored only MACRO and ENDM act.
+    if (sourceMode == kStoringMacro) {
+        SymbolRecord* directive = FindSymbol(text, kClassDirective);
+        if (directive && KindFlags(directive->kind) == 2) {
+            foundSymbol = directive;
+            ExecuteDirective(directive);
+        }
+        SkipToEndOfLine(lineCursor);
+        FinishLine();
+        return;
+    }
+    // 11. Instruction, directive, macro.
+    if (SymbolRecord* instruction = FindSymbol(text, kClassInstruction)) {
+        foundSymbol = instruction;
+        MatchInstruction();
+    } else if (SymbolRecord* directive = FindSymbol(text, kClassDirective)) {
+        foundSymbol = directive;
+        if (KindFlags(directive->kind) == 1 || condState == 0 || condState == 1 ||
+            (suppliedEnd && directive->value == 8))
+            ExecuteDirective(directive);
+        else
+            SkipToEndOfLine(lineCursor);
+    } else if (SymbolRecord* macro = FindSymbol(text, kClassMacro)) {
+        DefineLabel();
+        StartExpansion(macro);
+    } else {
+        RecordError(35, lineCursor.current);
+    }
+    SkipBlanks(lineCursor);
+    if (NextChar(lineCursor) != '\n') RecordError(31, lineCursor.current);
+    FinishLine();
+}
+
+// 12. Pad the code, count it into the location counter, emit and list it.
+void TTmk::FinishLine() {
+    if (condState == 0 || condState == 1) {
+        while (alignment > 0 && codeCount % alignment != 0 && codeCount < kCodeCells)
+            codeBytes[codeCount++] = static_cast<uint16_t>(fillByte & 0xFF);
+        locationCounter =
+            static_cast<int32_t>(static_cast<uint32_t>(locationCounter) +
+                                 static_cast<uint32_t>(codeCount / (wordLength > 0 ? wordLength : 1)));
+        if (condState == 0 && pass > 1) EmitLineBytes();
+    }
+    if (const FileEntry* file = CurrentFile(); file && file->lineNumber % 65 == 1) UpdateStatus();
+    if (pass > 1) ListLine();
+    // Whatever the supplied END turned into (a replacement may have renamed it), the pass ends here.
+    if (suppliedEnd) endOfPass = kOn;
+}
+
+void TTmk::ExecuteDirective(SymbolRecord* symbol) {
+    switch (symbol->value) {
+    case 0: DoAlgn(); break;
+    case 1: LoadCpuTable(); break;
+    case 2: DoDfb(); break;
+    case 3:
+    case 4:
+    case 5:
+    case 6: DoIntegerList(symbol->value); break;
+    case 7: DoAlias(); break;
+    case 8: DoEnd(); break;
+    case 9: DoDfs(); break;
+    case 10: DoEqu(); break;
+    case 11: DoFill(); break;
+    case 12: DoHex(); break;
+    case 13: DoHof(); break;
+    case 14: DoIncl(); break;
+    case 15: DoList(); break;
+    case 16: DoOrg(); break;
+    case 17: DoPage(); break;
+    case 18: DoTitl(); break;
+    case 19: DoWdln(); break;
+    case 20: DoSetl(); break;
+    case 21: DoIf(); break;
+    case 22: DoElse(); break;
+    case 23: DoEndi(); break;
+    case 24: DoMacro(); break;
+    case 25: DoEndm(); break;
+    case 26:
+    case 27:
+    case 28: DoFloatList(symbol->value); break;
+    case 29: DoCase(); break;
+    case 30: DoRptxt(); break;
+    case 31: DoTab(); break;
+    default: break;
+    }
+}
+
+} // namespace tmk

@@ -1,0 +1,386 @@
+// The assembler object: one TTmk performs exactly one assembly run.
+//
+// All engine state lives in this class, grouped by the concern that works it. Each concern's member
+// operations live in a .cpp of their own (run.cpp, source.cpp, scanner.cpp, ...). Fields keep the names
+// that the rest of the engine uses for them; on/off flags are 16-bit words holding 0 or 127 only.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// Progress report supplied by each program (and each test program); the engine ignores its result and
+// the text is valid only during the call.
+int ShowStatus(const char* text, int itemId);
+
+namespace tmk {
+
+constexpr int16_t kOn = 127;
+constexpr int16_t kOff = 0;
+
+// Every prepared text (source line, table line, macro line) lives in a buffer of this size. A raw read
+// takes at most kReadLimit characters; tab expansion, replacements and macro substitution may lengthen a
+// line up to kLineCapacity - 2 characters plus its newline, beyond which it is cut and reported.
+constexpr int kReadLimit = 254;
+constexpr int kLineCapacity = 1024;
+constexpr int kTokenTextCapacity = 257; // 256 characters and the terminator
+constexpr int kMacroTextCapacity = 255; // formal and actual parameter texts
+constexpr int kFileLevels = 5;
+constexpr int kCodeCells = 255;
+constexpr int kRecordCells = 16;
+constexpr int kMaxPasses = 5;
+constexpr int kMaxIfDepth = 7;
+constexpr int kMaxExpressionDepth = 200;         // nesting of braces and unary operators
+constexpr uint32_t kMaxExpansionLines = 1000000; // lines one chain of macro calls may replay in a pass
+
+// Status items sent through ShowStatus.
+enum StatusItem : int {
+    kStatusPass = 208,
+    kStatusMainFile = 209,
+    kStatusCurrentFile = 210,
+    kStatusFileLine = 211,
+    kStatusTotalLines = 212,
+    kStatusFileErrors = 213,
+    kStatusTotalErrors = 214,
+    kStatusChecksum = 215,
+};
+
+// Kind word: bits 28-30 class, 24-27 class flags, 20-23 precedence, 16-19 type, 0-15 low bits.
+constexpr uint32_t kClassMask = 0x70000000u;
+constexpr uint32_t kClassDirective = 0x10000000u;
+constexpr uint32_t kClassInstruction = 0x20000000u;
+constexpr uint32_t kClassMacro = 0x30000000u;
+constexpr uint32_t kClassLabel = 0x40000000u;
+constexpr uint32_t kClassOperator = 0x50000000u;
+constexpr uint32_t kFlagsMask = 0x0F000000u;
+constexpr uint32_t kTypeMask = 0x000F0000u;
+
+constexpr uint32_t kKindDirective = 0x10000000u;
+constexpr uint32_t kKindConditional = 0x11000000u;
+constexpr uint32_t kKindMacroDirective = 0x12000000u;
+constexpr uint32_t kKindOperatorKeyword = 0x52130000u;
+constexpr uint32_t kKindMacro = 0x30000000u;
+constexpr uint32_t kKindLabel = 0x40010000u;
+constexpr uint32_t kKindRedefinable = 0x42010000u;
+
+constexpr uint32_t kTokenValue = 0x00010000u;
+constexpr uint32_t kTokenString = 0x00020000u;
+constexpr uint32_t kTokenSeparator = 0x00E40000u;
+constexpr uint32_t kTokenEndOfLine = 0x00E50000u;
+constexpr uint32_t kTokenUnrecognised = 0x00060000u;
+
+constexpr uint32_t kTypeValue = 1, kTypeString = 2, kTypeOperator = 3, kTypeSeparator = 4, kTypeEndOfLine = 5,
+                   kTypeUnrecognised = 6;
+
+inline uint32_t KindType(uint32_t kind) {
+    return (kind >> 16) & 0xF;
+}
+inline uint32_t KindPrecedence(uint32_t kind) {
+    return (kind >> 20) & 0xF;
+}
+inline uint32_t KindFlags(uint32_t kind) {
+    return (kind >> 24) & 0xF;
+}
+
+// One record of a chain: a symbol, a directive, a macro, a CPU table entry or the scanner's token.
+// The name is stored directly after the record (allocated zero-filled to fit); table entries carry
+// their opcode bytes after the name's terminator.
+struct SymbolRecord {
+    SymbolRecord* next;
+    uint32_t kind;
+    int32_t value;
+
+    char* name() { return reinterpret_cast<char*>(this + 1); }
+    const char* name() const { return reinterpret_cast<const char*>(this + 1); }
+
+    // Allocates a zero-filled record with room for nameRoom characters of name (terminator extra) and
+    // extraBytes after it; returns null when memory is exhausted.
+    static SymbolRecord* Allocate(size_t nameRoom, size_t extraBytes = 0);
+    static void Free(SymbolRecord* record);
+};
+
+struct FileEntry {
+    FILE* file;
+    uint32_t lineNumber;
+    uint16_t errors;
+    char path[4096]; // completed path, upper case
+};
+
+// Two positions over a prepared text that always ends with a newline before its terminator.
+struct Cursor {
+    const char* start;
+    const char* current;
+};
+
+// One text replacement of RPTXT.
+struct TRpTxt {
+    char* name;
+    char* text;
+    TRpTxt* next;
+
+    TRpTxt(const char* name, const char* text, TRpTxt* next);
+    ~TRpTxt();
+    TRpTxt(const TRpTxt&) = delete;
+    TRpTxt& operator=(const TRpTxt&) = delete;
+};
+
+// One stored line of a macro body.
+struct MacroLine {
+    MacroLine* next;
+    char text[1]; // allocated to fit the line
+
+    static MacroLine* Allocate(const char* text);
+};
+
+enum SourceMode : int16_t { kReadingFiles = 0, kStoringMacro = 2, kExpandingMacro = 3 };
+
+class TTmk {
+  public:
+    TTmk();
+    ~TTmk();
+    TTmk(const TTmk&) = delete;
+    TTmk& operator=(const TTmk&) = delete;
+
+    // The run. Empty names mean "no such output"; without an error file, errors go to standard output.
+    uint16_t Assemble(const char* mainSource, const char* listName, const char* objectName,
+                      const char* errorName);
+
+    // ---- Run control (run.cpp) ----
+    int16_t pass = 0;
+    int16_t endOfPass = kOff;
+    int16_t morePasses = kOn;
+    int16_t phaseError = kOff;
+    uint16_t errorCount = 0;
+    int32_t checksum = 0;
+    uint32_t totalLines = 0;
+    char dateText[64] = {};
+    char statusText[4200] = {};
+    SymbolRecord* token = nullptr;
+    // Fatal errors raised outside any line (between passes, at the end of the run) are still counted.
+    uint16_t pendingFatal = 0;
+    uint16_t runErrors = 0;
+    bool inLine = false;
+    bool restartingOutputs = false;
+
+    void RunPasses(const char* listName);
+    bool StartPass(const char* listName);
+    void UpdateStatus();
+    void SendStatus(int item, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void RegisterDirectives();
+    void RaiseOutsideLine(uint16_t code);
+
+    // ---- Source input (source.cpp) ----
+    FileEntry fileStack[kFileLevels] = {};
+    int16_t fileTop = -1;
+    char rawLine[kLineCapacity] = "\n";
+    char line[kLineCapacity] = {};
+    char tableLine[kLineCapacity] = {};
+    char rawTableLine[kLineCapacity] = {};
+    int16_t sourceMode = kReadingFiles;
+    TRpTxt* rpTxtList = nullptr;
+    // Set when preparing or growing the current line had to cut it; reported by ProcessLine.
+    const char* lineCutAt = nullptr;
+    bool rawLineCut = false;
+
+    FILE* OpenSourceFile(const char* name);
+    void CloseSourceFile();
+    void ReadNextLine();
+    bool ReadRawLine(FILE* file, char* destination);
+    void ApplyReplacements(char* text);
+    void PrepareLine(char* destination, const char* source);
+    FileEntry* CurrentFile() { return fileTop >= 0 ? &fileStack[fileTop] : nullptr; }
+
+    // ---- Lexical scanning (scanner.cpp) ----
+    int16_t tabWidth = 8;
+    int16_t caseSensitive = kOff;
+    char separator = ',';
+    Cursor lineCursor = {};
+    Cursor tableCursor = {};
+    Cursor formalCursor = {};
+    Cursor actualCursor = {};
+    // The cursor over a CPU table field expression, where '#' stands for operandValue.
+    Cursor* fieldCursor = nullptr;
+
+    static bool IsIdentChar(int c);
+    static bool IsNameChar(int c);
+    static bool IsWordChar(int c);
+    static bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+    static bool IsWhite(int c);
+    static int NextChar(Cursor& cursor);
+    static void BackChar(Cursor& cursor, int c);
+    static void SkipBlanks(Cursor& cursor);
+    void ScanName(Cursor& cursor, char* buffer, int capacity = kTokenTextCapacity);
+    int ScanWord(Cursor& cursor, char* buffer, int first, int capacity = kTokenTextCapacity);
+    SymbolRecord* ScanToken(Cursor& cursor);
+    void ScanNumber(Cursor& cursor);
+    void ScanString(Cursor& cursor);
+    void ConvertNumber(const char* text, int base, const char* fullText);
+
+    // ---- Symbol table (symbols.cpp) ----
+    int16_t hashPerm[256] = {};
+    SymbolRecord* tables[4][256] = {};
+    // Last record of every chain, so that appending costs no walk.
+    SymbolRecord* tails[4][256] = {};
+
+    int HashName(const char* name) const;
+    static int CompareName(const char* searched, const char* stored);
+    SymbolRecord* FindSymbol(const char* name, uint32_t symbolClass);
+    SymbolRecord* InsertSymbol(const char* name, uint32_t kind, int32_t value);
+    void AppendToChain(int table, int bucket, SymbolRecord* record);
+    void DefineLabel();
+
+    // ---- Expressions (expression.cpp) ----
+    int16_t tokenPushedBack = kOff;
+    int16_t stringLength = 0;
+    int16_t expressionError = kOff;
+    int16_t undefinedInPass1 = kOff;
+    int32_t operandValue = 0;
+    const char* tokenStart = nullptr;
+    int expressionDepth = 0;
+
+    int32_t EvaluateExpression(Cursor& cursor);
+    int32_t Evaluate(Cursor& cursor, int limit);
+    int32_t ApplyUnary(int32_t code, int32_t operand);
+    int32_t ApplyBinary(int32_t code, int32_t left, int32_t right);
+
+    // ---- Statement processing (statement.cpp) ----
+    char label[kTokenTextCapacity] = {};
+    const char* wordStart = nullptr;
+    SymbolRecord* foundSymbol = nullptr;
+    int16_t condState = 0;
+    int16_t condStateNext = 0;
+    uint32_t listAddress = 0;
+    int32_t locationCounter = 0;
+    uint16_t codeBytes[kCodeCells] = {};
+    int16_t codeCount = 0;
+    int16_t alignment = 1;
+    int16_t wordLength = 1;
+    int16_t fillByte = 255;
+    int16_t equLine = kOff;
+    // Set once a line asked for more than kCodeCells bytes; the excess is reported, never written.
+    bool codeOverflow = false;
+
+    void ProcessLine();
+    void ExecuteDirective(SymbolRecord* symbol);
+    void FinishLine();
+    bool AppendCode(int value); // false (and reported once) when the cells are full
+    void SkipToEndOfLine(Cursor& cursor);
+
+    // ---- Control directives (directives.cpp) ----
+    void DoEqu();
+    void DoSetl();
+    void DoAlias();
+    void DoOrg();
+    void DoEnd();
+    void DoIncl();
+    void DoList();
+    void DoCase();
+    void DoPage();
+    void DoTitl();
+    void DoWdln();
+    void DoTab();
+    void DoRptxt();
+    // Reads the "ON"/"OFF" operand of LIST, CASE and HEX: 1 for ON, 0 for OFF, -1 after an error.
+    int ReadOnOff();
+    void UpperCaseRestOfLine();
+
+    // ---- Conditional assembly (conditional.cpp) ----
+    int16_t ifDepth = 0;
+    int16_t ifStack[kMaxIfDepth + 1] = {};
+
+    void DoIf();
+    void DoElse();
+    void DoEndi();
+
+    // ---- Macros (macros.cpp) ----
+    SymbolRecord* macroBeingDefined = nullptr;
+    MacroLine* macroLine = nullptr;
+    int16_t expansionNumber = 0;
+    char formalText[kLineCapacity] = {};
+    char actualText[kLineCapacity] = {};
+    // First stored line of every macro; a macro's value is its index here.
+    std::vector<MacroLine*> macroBodies;
+    uint32_t expansionLines = 0;    // lines replayed since reading last came from a file
+    bool lastExpansionLine = false; // the current line closed an expansion
+    bool suppliedEnd = false;       // the current line is the END supplied at the end of the main file
+
+    void DoMacro();
+    void DoEndm();
+    void StoreMacroLine();
+    void StartExpansion(SymbolRecord* symbol);
+    void NextExpansionLine();
+    void SubstituteParameter(const char* formal, const char* actual);
+
+    // ---- CPU table (cputable.cpp) ----
+    int16_t cpuLoaded = kOff;
+
+    void LoadCpuTable();
+
+    // ---- Instruction matching (matcher.cpp) ----
+    int32_t fieldValue = 0;
+    int16_t mismatch = 0;
+
+    void MatchInstruction();
+
+    // ---- Data directives (data.cpp) ----
+    void DoIntegerList(int code);
+    void DoDfb();
+    void DoFloatList(int code);
+    void DoDfs();
+    void DoFill();
+    void DoAlgn();
+
+    // ---- Errors (errors.cpp) ----
+    uint16_t lineError = 0;
+    uint16_t lineErrorColumn = 0;
+    uint16_t bestError = 0;
+    uint16_t bestErrorColumn = 0;
+    FILE* errorStream = stdout;
+
+    static const char* const messages[57];
+    static const char* Message(unsigned code);
+    void RecordError(uint16_t code, const char* position);
+    void FatalError(uint16_t code);
+    void EndAttempt();
+    void WriteLineError(const char* prefix);
+    bool ErrorStreamIsFile() const { return errorStream != stdout; }
+
+    // ---- Listing (listing.cpp) ----
+    FILE* listStream = nullptr;
+    int16_t listOn = kOff;
+    int16_t listThisLine = kOff;
+    int16_t pageEject = kOff;
+    uint16_t pageLength = 0;
+    uint16_t pageNumber = 0;
+    uint16_t linesLeft = 0;
+    char title[kLineCapacity] = {};
+
+    void ListLine();
+    void BuildPrefix(char* prefix);
+    void PageCheck();
+    void WritePageHeader();
+    void ListSymbols();
+    void CheckListStream();
+
+    // ---- Object file (object.cpp) ----
+    FILE* objectStream = nullptr;
+    int16_t objectFormat = 6;
+    int16_t addressDigits = 5;
+    int16_t gapFill = kOff;
+    int16_t dfsGap = kOff;
+    uint16_t recordBytes[kRecordCells] = {};
+    uint16_t recordCount = 0;
+    int32_t recordSum = 0;
+    uint32_t recordAddress = 0;
+    uint32_t extendedSegment = 0xB0000;
+
+    void EmitLineBytes();
+    void SetObjectAddress(uint32_t address);
+    void WriteRecord(bool final);
+    void EndObjectFile();
+    bool RestartObjectFile();
+    void DoHex();
+    void DoHof();
+};
+
+} // namespace tmk
