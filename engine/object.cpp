@@ -1,27 +1,296 @@
-// Object file formats.
+// Object file formats: raw binary, Intel hexadecimal (INT8, INHX8M, INT16) and Motorola S-records.
+//
+// Bytes go through a 16-byte record buffer that is written as one record when it is full, when the
+// output address changes, on HOF and at the end. Every record is formatted into one local buffer and
+// written with a single fwrite: this path runs for every byte of every program.
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
 #include "tmk.h"
 
 namespace tmk {
 
-void TTmk::EmitLineBytes() {
-    for (int i = 0; i < codeCount; ++i)
-        checksum += codeBytes[i];
+namespace {
+
+enum ObjectFormat : int16_t {
+    kBin8 = 1,
+    kBin16 = 2,
+    kBin32 = 3,
+    kInt8 = 4,
+    kInhx8m = 5,
+    kInt16 = 6,
+    kMot8 = 7,
+    kMot16 = 8,
+    kMot32 = 9,
+};
+
+struct FormatEntry {
+    const char* name;
+    int16_t format;
+    int16_t addressDigits;
+    int16_t gapFill;
+};
+
+const FormatEntry kFormats[] = {
+    {"BIN8", kBin8, 4, kOn},  {"BIN16", kBin16, 6, kOn},    {"BIN32", kBin32, 8, kOn},
+    {"INT8", kInt8, 4, kOff}, {"INHX8M", kInhx8m, 4, kOff}, {"INT16", kInt16, 5, kOff},
+    {"MOT8", kMot8, 4, kOff}, {"MOT16", kMot16, 6, kOff},   {"MOT32", kMot32, 8, kOff},
+};
+
+inline bool IsBinary(int16_t format) {
+    return format >= kBin8 && format <= kBin32;
 }
-void TTmk::SetObjectAddress(uint32_t) {}
-void TTmk::WriteRecord(bool) {}
+
+inline bool IsMotorola(int16_t format) {
+    return format >= kMot8 && format <= kMot32;
+}
+
+// One text record being formatted. The longest is an S3 record: 2 + 2 + 8 + 32 + 2 + 2 characters.
+struct RecordText {
+    char text[64];
+    int length = 0;
+    unsigned sum = 0;
+
+    void Put(char c) { text[length++] = c; }
+    // Two hexadecimal digits of one byte, counted into the record sum.
+    void Byte(unsigned value) {
+        static const char digits[] = "0123456789ABCDEF";
+        value &= 0xFFu;
+        text[length++] = digits[value >> 4];
+        text[length++] = digits[value & 0xFu];
+        sum += value;
+    }
+    void End() {
+        text[length++] = '\r';
+        text[length++] = '\n';
+    }
+};
+
+// Address bytes of a Motorola record, most significant first: 2, 3 or 4 of them.
+int MotorolaAddressBytes(int16_t format) {
+    return format == kMot8 ? 2 : format == kMot16 ? 3 : 4;
+}
+
+void PutMotorolaHeader(RecordText& r, char type, int16_t format, unsigned dataBytes, uint32_t address) {
+    int addressBytes = MotorolaAddressBytes(format);
+    r.Put('S');
+    r.Put(type);
+    r.Byte(dataBytes + static_cast<unsigned>(addressBytes) + 1); // count: address, data, checksum
+    for (int i = addressBytes - 1; i >= 0; --i)
+        r.Byte(address >> (8 * i));
+}
+
+void PutIntelHeader(RecordText& r, unsigned dataBytes, uint32_t address, unsigned type) {
+    r.Put(':');
+    r.Byte(dataBytes);
+    r.Byte(address >> 8);
+    r.Byte(address);
+    r.Byte(type);
+}
+
+} // namespace
+
+void TTmk::EmitLineBytes() {
+    uint32_t sum = static_cast<uint32_t>(checksum);
+    if (!objectStream) {
+        // Nothing is written, but the checksum and the output address follow the same bytes.
+        for (int i = 0; i < codeCount; ++i)
+            sum += codeBytes[i] & 0xFFu;
+        checksum = static_cast<int32_t>(sum);
+        recordAddress += static_cast<uint32_t>(codeCount);
+        return;
+    }
+    for (int i = 0; i < codeCount; ++i) {
+        uint16_t byte = codeBytes[i] & 0xFFu;
+        sum += byte;
+        recordBytes[recordCount++] = byte;
+        while (recordCount >= kRecordCells)
+            WriteRecord(false);
+    }
+    checksum = static_cast<int32_t>(sum);
+}
+
+void TTmk::SetObjectAddress(uint32_t address) {
+    if (condState != 0) return;
+    uint32_t target = address * static_cast<uint32_t>(wordLength);
+    // DFS asks for the fill once, for the very address change it causes.
+    bool fillFromStart = dfsGap != kOff;
+    dfsGap = kOff;
+    if (gapFill != kOff && endOfPass == kOff) {
+        uint32_t end = recordAddress + recordCount;
+        if (target < end) {
+            // Without an object file there is no output to go backwards in.
+            if (objectStream) RecordError(39, line);
+        } else if (end != 0 || fillFromStart) {
+            uint32_t gap = target - end;
+            uint8_t fill = static_cast<uint8_t>(fillByte & 0xFF);
+            checksum = static_cast<int32_t>(static_cast<uint32_t>(checksum) + gap * fill);
+            if (!objectStream) {
+                recordAddress += gap;
+            } else {
+                while (gap > 0 && !ferror(objectStream)) {
+                    if (recordCount == 0 && IsBinary(objectFormat) && gap >= kRecordCells) {
+                        // Large binary gaps are written in blocks, not through 16-byte records.
+                        char block[4096];
+                        uint32_t n = gap < sizeof block ? gap : static_cast<uint32_t>(sizeof block);
+                        memset(block, fill, n);
+                        fwrite(block, 1, n, objectStream);
+                        if (ferror(objectStream)) FatalError(2);
+                        recordAddress += n;
+                        gap -= n;
+                        continue;
+                    }
+                    recordBytes[recordCount++] = fill;
+                    --gap;
+                    while (recordCount >= kRecordCells)
+                        WriteRecord(false);
+                }
+            }
+        }
+    }
+    while (recordCount > 0)
+        WriteRecord(false);
+    recordAddress = target;
+}
+
+void TTmk::WriteRecord(bool final) {
+    if (!objectStream) {
+        recordAddress += recordCount;
+        recordCount = 0;
+        return;
+    }
+    bool failedBefore = ferror(objectStream) != 0;
+    RecordText r;
+    unsigned count = recordCount;
+    if (final) {
+        // The end record: no data, the address set by END.
+        if (IsBinary(objectFormat)) return;
+        if (IsMotorola(objectFormat)) {
+            char type = objectFormat == kMot8 ? '9' : objectFormat == kMot16 ? '8' : '7';
+            PutMotorolaHeader(r, type, objectFormat, 0, recordAddress);
+            r.Byte(~r.sum);
+        } else {
+            PutIntelHeader(r, 0, recordAddress, 1);
+            r.Byte(0u - r.sum);
+        }
+        r.End();
+        fwrite(r.text, 1, static_cast<size_t>(r.length), objectStream);
+        if (!failedBefore && ferror(objectStream)) FatalError(2);
+        return;
+    }
+    if (count == 0) return;
+    if (IsBinary(objectFormat)) {
+        unsigned char raw[kRecordCells];
+        for (unsigned i = 0; i < count; ++i)
+            raw[i] = static_cast<unsigned char>(recordBytes[i]);
+        fwrite(raw, 1, count, objectStream);
+    } else if (IsMotorola(objectFormat)) {
+        PutMotorolaHeader(r, static_cast<char>('1' + (objectFormat - kMot8)), objectFormat, count,
+                          recordAddress);
+        for (unsigned i = 0; i < count; ++i)
+            r.Byte(recordBytes[i]);
+        r.Byte(~r.sum);
+        r.End();
+        fwrite(r.text, 1, static_cast<size_t>(r.length), objectStream);
+    } else {
+        if (objectFormat != kInt8 && objectFormat != kInhx8m) {
+            uint32_t segment = recordAddress & 0xF0000u;
+            if (segment != extendedSegment) {
+                // The data stays in the buffer; the caller's loop writes it after this record.
+                PutIntelHeader(r, 2, 0, 2);
+                r.Byte(segment >> 12);
+                r.Byte(0);
+                r.Byte(0u - r.sum);
+                r.End();
+                fwrite(r.text, 1, static_cast<size_t>(r.length), objectStream);
+                extendedSegment = segment;
+                if (!failedBefore && ferror(objectStream)) FatalError(2);
+                return;
+            }
+            // A record never runs past a 64K boundary: readers wrap its offset inside the segment,
+            // so the rest follows after the next extended segment record.
+            uint32_t room = 0x10000u - (recordAddress & 0xFFFFu);
+            if (count > room) count = room;
+        }
+        PutIntelHeader(r, count, recordAddress, 0);
+        if (objectFormat == kInhx8m) {
+            // Bytes swapped in pairs; an odd last byte keeps its place as the record's last byte.
+            unsigned i = 0;
+            for (; i + 1 < count; i += 2) {
+                r.Byte(recordBytes[i + 1]);
+                r.Byte(recordBytes[i]);
+            }
+            if (i < count) r.Byte(recordBytes[i]);
+        } else {
+            for (unsigned i = 0; i < count; ++i)
+                r.Byte(recordBytes[i]);
+        }
+        r.Byte(0u - r.sum);
+        r.End();
+        fwrite(r.text, 1, static_cast<size_t>(r.length), objectStream);
+    }
+    recordAddress += count;
+    recordCount = static_cast<uint16_t>(recordCount - count);
+    if (recordCount > 0) memmove(recordBytes, recordBytes + count, recordCount * sizeof recordBytes[0]);
+    if (!failedBefore && ferror(objectStream)) FatalError(2);
+}
+
 void TTmk::EndObjectFile() {
-    if (fclose(objectStream) != 0) FatalError(2);
+    while (recordCount > 0)
+        WriteRecord(false);
+    WriteRecord(true);
+    bool reported = ferror(objectStream) != 0;
+    if (fclose(objectStream) != 0 && !reported) FatalError(2);
     objectStream = nullptr;
 }
+
 bool TTmk::RestartObjectFile() {
+    recordCount = 0;
+    recordAddress = 0;
+    dfsGap = kOff;
+    if (fflush(objectStream) != 0) return false;
+    // Cut off what a longer earlier pass left; a device or pipe has nothing to cut.
+    if (ftruncate(fileno(objectStream), 0) != 0) {
+    }
     rewind(objectStream);
-    return fflush(objectStream) == 0;
+    return true;
 }
+
+// [label] HEX "ON"|"OFF"
 void TTmk::DoHex() {
-    SkipToEndOfLine(lineCursor);
+    DefineLabel();
+    int on = ReadOnOff();
+    if (on == 0) {
+        if (pass > 1) SetObjectAddress(static_cast<uint32_t>(locationCounter));
+        condStateNext = static_cast<int16_t>(condStateNext | 1);
+    } else if (on == 1) {
+        condState = static_cast<int16_t>(condState & ~1);
+        condStateNext = static_cast<int16_t>(condStateNext & ~1);
+        if (pass > 1) SetObjectAddress(static_cast<uint32_t>(locationCounter));
+    }
 }
+
+// [label] HOF "format"
 void TTmk::DoHof() {
-    SkipToEndOfLine(lineCursor);
+    DefineLabel();
+    // What is buffered belongs to the old format.
+    while (recordCount > 0)
+        WriteRecord(false);
+    SymbolRecord* t = ScanToken(lineCursor);
+    if (KindType(t->kind) != kTypeString) {
+        RecordError(28, tokenStart);
+        return;
+    }
+    for (const FormatEntry& f : kFormats) {
+        if (strcasecmp(t->name(), f.name) == 0) {
+            objectFormat = f.format;
+            addressDigits = f.addressDigits;
+            gapFill = f.gapFill;
+            return;
+        }
+    }
+    RecordError(30, tokenStart);
 }
 
 } // namespace tmk
