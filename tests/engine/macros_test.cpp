@@ -1,0 +1,134 @@
+// Macros: definition, parameter substitution, local labels, nesting rules, line numbers and listing.
+#include <gtest/gtest.h>
+
+#include "probe.h"
+
+using namespace tmktest;
+
+namespace {
+
+TEST(Macros, ParametersAreSubstituted) {
+    auto r = Assemble("M\tMACRO\tX,Y\nA\tEQU\tX\nB\tEQU\tY*2\n\tENDM\n\tM\t1,2\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(Label(r, "A"), 1);
+    EXPECT_EQ(Label(r, "B"), 4);
+}
+
+TEST(Macros, NoWordBoundariesInSubstitution) {
+    auto r = Assemble("M\tMACRO\tX\n\tXOR\n\tENDM\n\tM\t1\n");
+    EXPECT_NE(r.listing.find("\t1OR\n"), std::string::npos) << r.listing;
+}
+
+TEST(Macros, MissingArgumentsLeaveTheFormalAndSurplusIsIgnored) {
+    auto r = Assemble("Y\tEQU\t9\nM\tMACRO\tX,Y\nV\tEQU\tX+Y\n\tENDM\n\tM\t1\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(Label(r, "V"), 10); // 1 + the label Y
+    r = Assemble("M\tMACRO\tX\nV\tEQU\tX\n\tENDM\n\tM\t4,5,6\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(Label(r, "V"), 4);
+}
+
+TEST(Macros, TheCharacterAfterAnInsertedArgumentIsNotExamined) {
+    // ZZ with the argument "3+" becomes 3+Z (the second Z is stepped over), so R = 3 + the label Z.
+    auto r = Assemble("Z\tEQU\t7\nM\tMACRO\tZ\nR\tEQU\tZZ\n\tENDM\n\tM\t3+\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(Label(r, "R"), 10);
+}
+
+TEST(Macros, FormalsMatchIgnoringCaseWhenFolding) {
+    // The body is stored as read (lower case x), the formal list is prepared (upper case X).
+    auto r = Assemble("M\tMACRO\tx\nV\tEQU\tx+1\n\tENDM\n\tM\t5\n");
+    EXPECT_EQ(Label(r, "V"), 6);
+    // With CASE ON the match is exact: x is not X.
+    r = Assemble("\tCASE\t\"ON\"\nM\tMACRO\tX\nV\tEQU\tx+1\nW\tEQU\tX+1\n\tENDM\n\tM\t5\nx\tEQU\t100\n");
+    EXPECT_EQ(Label(r, "V"), 101);
+    EXPECT_EQ(Label(r, "W"), 6);
+}
+
+TEST(Macros, LabelsAreLocalToTheirExpansion) {
+    auto r = Assemble("M\tMACRO\nL\nLV\tSETL\tL\n\tENDM\n\tM\n\tORG\t5\n\tM\nV\tEQU\tL\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    // Two records named L: expansion 1 at 0 and expansion 2 at 5.
+    std::vector<std::pair<uint32_t, int32_t>> records;
+    for (tmk::SymbolRecord* head : r.engine->tables[3])
+        for (tmk::SymbolRecord* s = head; s; s = s->next)
+            if (std::string(s->name()) == "L") records.push_back({s->kind, s->value});
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], std::make_pair(0x42010001u, 0));
+    EXPECT_EQ(records[1], std::make_pair(0x42010002u, 5));
+    EXPECT_EQ(Label(r, "LV"), 5); // the second expansion saw its own L
+    EXPECT_EQ(Label(r, "V"), 0);  // outside, the first expansion's L
+}
+
+TEST(Macros, GlobalLabelIsSharedByExpansions) {
+    // L exists outside before the expansion: the expansion finds that record instead of making its own.
+    auto r = Assemble("L\nM\tMACRO\nL\n\tENDM\n\tM\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    int count = 0;
+    for (tmk::SymbolRecord* head : r.engine->tables[3])
+        for (tmk::SymbolRecord* s = head; s; s = s->next)
+            if (std::string(s->name()) == "L") ++count;
+    EXPECT_EQ(count, 1);
+}
+
+TEST(Macros, ErrorsCarryTheCallLineAndEndmDoesNotCount) {
+    // Line 5 is the call: the FOO of the body is reported there; the BAR after the expansion is line 6.
+    auto r = Assemble("M\tMACRO\n\tFOO\n\tENDM\n\n\tM\n\tBAR\n");
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].line, 5u);
+    EXPECT_EQ(errors[0].code, 35u);
+    EXPECT_EQ(errors[1].line, 6u);
+    EXPECT_EQ(r.engine->totalLines, 7u); // six lines and the supplied END
+}
+
+TEST(Macros, ACallInsideABodyReplacesTheRestOfIt) {
+    auto r = Assemble("N\tMACRO\nB\tEQU\t2\n\tENDM\nM\tMACRO\n\tN\nA\tEQU\t1\n\tENDM\n\tM\nC\tEQU\t3\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(Label(r, "B"), 2);
+    EXPECT_FALSE(Label(r, "A").has_value());
+    EXPECT_EQ(Label(r, "C"), 3);
+}
+
+TEST(Macros, CallBeforeDefinitionExpandsFromPass2) {
+    auto r = Assemble("\tM\nM\tMACRO\nA\tEQU\t1\n\tENDM\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile; // error 35 of pass 1 is not reported
+    EXPECT_EQ(Label(r, "A"), 1);
+}
+
+TEST(Macros, MacroWithoutLabelIsPassedOver) {
+    auto r = Assemble("\tMACRO\nA\tEQU\t1\n\tFOO\n\tENDM\nB\tEQU\t2\n");
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 29u);
+    EXPECT_EQ(errors[0].column, 1u);
+    EXPECT_FALSE(Label(r, "A").has_value());
+    EXPECT_EQ(Label(r, "B"), 2);
+}
+
+TEST(Macros, DefinitionBodyIsNotAssembledAndReportsNothing) {
+    auto r = Assemble("M\tMACRO\n\tFOO\nA\tEQU\t1/0\n\tENDM\nB\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_FALSE(Label(r, "A").has_value());
+    EXPECT_EQ(r.engine->FindSymbol("M", 0)->kind, tmk::kKindMacro);
+}
+
+TEST(Macros, ListingOfAnExpansion) {
+    auto r = Assemble("M\tMACRO\tP\nV\tEQU\tP\n\tENDM\n\tM\t7\nW\n");
+    auto lines = SplitLines(ListingLines(r.listing));
+    const std::string blank(32, ' ');
+    const std::string address = "    00000 " + std::string(22, ' ');
+    std::vector<std::string> expected = {
+        blank + "M\tMACRO\tP", // definition lines assemble nothing
+        blank + "V\tEQU\tP",
+        blank + "\tENDM",
+        address + "\tM\t7",                          // the call
+        " 00000007         =             V\tEQU\t7", // the substituted body line
+        address + "\tENDM",                          // the closing line of the expansion
+        address + "W",
+        address + "\tEND",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+} // namespace
