@@ -1,0 +1,364 @@
+// Instruction matching and encoding against the example table and small tables made for one behaviour.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "table_support.h"
+
+using tabletest::Errors;
+using tabletest::ExampleTable;
+using tabletest::kFirstBodyLine;
+using tabletest::ListedBytes;
+using tabletest::ListedLine;
+using tabletest::WithTable;
+
+namespace {
+
+struct Case {
+    const char* line;
+    const char* bytes;
+    unsigned error;  // 0: none
+    unsigned column; // of the error
+};
+
+// The worked examples: second pass, location counter 0100H, LOOP = 00F0H, FAR = 0300H.
+const Case kWorkedExamples[] = {
+    {"    NOP", "00", 0, 0},
+    {"    LD A,#5", "1005", 0, 0},
+    {"    LD B,#5", "1805", 0, 0},
+    {"    LD A,R5", "25", 0, 0},
+    {"    LD B,R5", "2D", 0, 0},
+    {"    LD A,(R2)", "42", 0, 0},
+    {"    LD A,1234H", "301234", 0, 0},
+    {"    JR LOOP", "80EE", 0, 0},
+    // 0300H is above $+2+127 = 0181H; the error stands one before the source position (the R of FAR).
+    {"    JR FAR", "0000", 36, 10},
+    {"    PUSH R1,R3", "900A", 0, 0},
+    // The empty list is below the minimum 1: the error stands one before the end (the H of PUSH).
+    {"    PUSH", "0000", 36, 8},
+    // Form 10's range error at the last digit outweighs form 12's error 45 at the '#'.
+    {"    LD A,#300", "00", 36, 13},
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << '"' << c.line << '"';
+}
+
+class WorkedExample : public testing::TestWithParam<Case> {};
+
+TEST_P(WorkedExample, BytesAndError) {
+    const Case& c = GetParam();
+    auto r = WithTable(ExampleTable(), std::string(c.line) + "\n");
+    std::string listed = ListedLine(r.listing, c.line);
+    EXPECT_EQ(listed.substr(0, 10), "    00100 ") << listed;
+    EXPECT_EQ(ListedBytes(listed), c.bytes) << listed;
+    auto errors = Errors(r.errorFile);
+    if (c.error == 0) {
+        EXPECT_TRUE(errors.empty()) << r.errorFile;
+    } else {
+        ASSERT_EQ(errors.size(), 1u) << r.errorFile;
+        EXPECT_EQ(errors[0].code, c.error);
+        EXPECT_EQ(errors[0].column, c.column);
+        EXPECT_EQ(errors[0].line, kFirstBodyLine);
+    }
+    EXPECT_EQ(r.passes, 3) << "two passes";
+}
+
+INSTANTIATE_TEST_SUITE_P(ExampleTable, WorkedExample, testing::ValuesIn(kWorkedExamples));
+
+// All worked examples in one source: each line's bytes advance the location counter by their count.
+TEST(Matcher, WorkedExamplesInSequenceAdvanceTheLocationCounter) {
+    std::string body;
+    for (const Case& c : kWorkedExamples)
+        body += std::string(c.line) + "\n";
+    body += "END_ NOP\n";
+    auto r = WithTable(ExampleTable(), body);
+    unsigned total = 0;
+    for (const Case& c : kWorkedExamples)
+        total += static_cast<unsigned>(std::string(c.bytes).size() / 2);
+    char expected[16];
+    snprintf(expected, sizeof expected, "    %05X ", 0x100 + total);
+    EXPECT_EQ(ListedLine(r.listing, "END_ NOP").substr(0, 10), expected);
+    EXPECT_EQ(Errors(r.errorFile).size(), 3u);
+}
+
+// Edge cases of matching with the example table.
+const Case kExampleEdges[] = {
+    // An entry that needs operands, written without them: no error of an attempt, so error 33 two
+    // characters before where the last attempt (LD B) stopped, just after the A.
+    {"    LD A", "00", 33, 7},
+    // A name must not match a longer word: R5X is no name, and as an expression it is undefined.
+    {"    LD A,R5X", "00", 40, 10},
+    // More text after a complete operand fails every form; form 12 then reports the '#'.
+    {"    LD A,#5,6", "00", 45, 10},
+    // The list operand ends at the first word that is no name, so the form does not reach the end of
+    // the line; the failed attempt keeps the field it inserted.
+    {"    PUSH R1,R3,R9", "000A", 33, 8},
+    {"    PUSH R0,R1,R2,R3,R4,R5,R6,R7", "90FF", 0, 0},
+    // Blanks in an instruction text are not significant, blanks in a form are: none here.
+    {"    LD    A ,  #5", "1005", 0, 0},
+    {"    LD A,( R2 )", "42", 0, 0},
+    // Negative values in range are stored in two's complement.
+    {"    LD A,#-128", "1080", 0, 0},
+    {"    LD A,#-129", "00", 36, 14},
+    // A mnemonic found but with another mnemonic's operand text fails at its first character.
+    {"    NOP 5", "00", 33, 8},
+};
+
+class ExampleEdge : public testing::TestWithParam<Case> {};
+
+TEST_P(ExampleEdge, BytesAndError) {
+    const Case& c = GetParam();
+    auto r = WithTable(ExampleTable(), std::string(c.line) + "\n");
+    std::string listed = ListedLine(r.listing, c.line);
+    EXPECT_EQ(ListedBytes(listed), c.bytes) << listed;
+    auto errors = Errors(r.errorFile);
+    if (c.error == 0) {
+        EXPECT_TRUE(errors.empty()) << r.errorFile;
+    } else {
+        ASSERT_EQ(errors.size(), 1u) << r.errorFile;
+        EXPECT_EQ(errors[0].code, c.error) << r.errorFile;
+        EXPECT_EQ(errors[0].column, c.column) << r.errorFile;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ExampleTable, ExampleEdge, testing::ValuesIn(kExampleEdges));
+
+TEST(Matcher, FormOrderDecidesEvenWhenTheNameIsAlsoAnExpression) {
+    auto r = WithTable(ExampleTable(), "R5 EQU 1\n    LD A,R5\n");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    LD A,R5")), "25");
+    EXPECT_EQ(r.errors, 0);
+}
+
+TEST(Matcher, SeparatorOfANameListOperandDoesNotReachLaterLines) {
+    // Were ')' still the separator, the EQU expression would end there and leave error 31; as it is,
+    // ')' is an undefined operator (45) at column 8.
+    auto r = WithTable(ExampleTable(), "    LD A,(R2)\nX EQU 5)\n");
+    auto errors = Errors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u) << r.errorFile;
+    EXPECT_EQ(errors[0].code, 45u);
+    EXPECT_EQ(errors[0].column, 8u);
+}
+
+TEST(Matcher, FieldInTheLastBitOfA32ByteInstruction) {
+    // Position 255 is the lowest bit of cell 31; the 40-bit window reaches past the instruction's cells.
+    std::string table = "*\n1,255,1,#,0,1\n*\n10,{1}^:\n*\nX |10^" + std::string(64, '0') + ":\n";
+    auto r = WithTable(table, "    X 1\nAFTER\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(r.checksum, 1);
+    auto* after = r.engine->FindSymbol("AFTER", tmk::kClassLabel);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->value, 0x100 + 32);
+}
+
+TEST(Matcher, LabelIsDefinedOnMatchAndOnFailure) {
+    auto r = WithTable(ExampleTable(), "A1: LD A,#5\nA2: LD A,#300\nA3: NOP\n");
+    auto* a1 = r.engine->FindSymbol("A1", tmk::kClassLabel);
+    auto* a2 = r.engine->FindSymbol("A2", tmk::kClassLabel);
+    auto* a3 = r.engine->FindSymbol("A3", tmk::kClassLabel);
+    ASSERT_TRUE(a1 && a2 && a3);
+    EXPECT_EQ(a1->value, 0x100);
+    EXPECT_EQ(a2->value, 0x102);
+    EXPECT_EQ(a3->value, 0x103); // the failed line still occupies its one cleared byte
+}
+
+TEST(Matcher, InstructionInAFalseBranchReportsNothingAndTakesNoRoom) {
+    auto r = WithTable(ExampleTable(), "    IF 0\n    LD A,#300\n    JR FAR\n    ENDI\nAFTER NOP\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(ListedLine(r.listing, "AFTER NOP").substr(0, 10), "    00100 ");
+}
+
+// Small tables for one behaviour each. The sections are: lists, fields, forms, instructions.
+std::string Table(const std::string& lists, const std::string& fields, const std::string& forms,
+                  const std::string& instructions) {
+    return lists + "*\n" + fields + "*\n" + forms + "*\n" + instructions;
+}
+
+struct TableCase {
+    const char* name;
+    std::string table;
+    std::string line;
+    std::string bytes;
+    unsigned error;
+    unsigned column;
+};
+
+const std::string kRegs = "0,\"R0\",\"R1\",\"R2\",\"R3\",\"R4\",\"R5\",\"R6\",\"R7\"\n";
+
+std::string ThirtyThreeNames() {
+    std::string s = "7";
+    for (int i = 0; i < 33; ++i)
+        s += ",\"N" + std::to_string(i) + "\"";
+    return s + "\n";
+}
+
+std::vector<TableCase> TableCases() {
+    return {
+        // Field insertion straddling two cells: position 4, width 8, value ABH.
+        {"StraddlingField", Table("", "1,4,8,#,0,255\n", "10,{1}^:\n", "X |10^0000:\n"), "    X 0ABH", "0AB0",
+         0, 0},
+        // A 32-bit field at position 7 fills five cells; the last gets the bits shifted out.
+        {"FullWidthUnaligned", Table("", "1,7,32,#,-1,-1\n", "10,{1}^:\n", "X |10^0000000000:\n"), "    X -1",
+         "01FFFFFFFE", 0, 0},
+        // Higher bits than the width are dropped: -1 in 4 bits is F, ORed over the opcode.
+        {"NarrowNegative", Table("", "1,0,4,#,-8,7\n", "10,{1}^:\n", "X |10^05:\n"), "    X -1", "F5", 0, 0},
+        // The last bit of an 11-cell instruction.
+        {"LastBitOfCell10",
+         Table("", "1,87,1,#,0,1\n", "10,{1}^:\n", "X |10^" + std::string(22, '0') + ":\n"), "    X 1",
+         std::string(20, '0') + "01", 0, 0},
+        // The field value expression may differ from the operand: here a little-endian word.
+        {"LittleEndianWord", Table("", "1,8,16,{INV #}>>16,0,65535\n", "10,{1}^:\n", "X |10^C30000:\n"),
+         "    X 1234H", "C33412", 0, 0},
+        // Name lists are compared without regard to case, and a list key is taken modulo 256.
+        {"ListKeyModulo256", Table("260,\"ax\",\"bx\"\n", "1,0,8,@4,0,7\n", "10,{1}^:\n", "X |10^00:\n"),
+         "    X BX", "01", 0, 0},
+        // Items 31 and 32 of a list operand: 2 to the 31st counts, item 32 adds nothing.
+        {"ListItems31And32",
+         Table(ThirtyThreeNames(), "1,0,32,@&7,1<<31,-1\n", "10,{1}^:\n", "X |10^00000000:\n"),
+         "    X N31,N32,N0", "80000001", 0, 0},
+        // A single name beyond item 31 still gives its index.
+        {"SingleNameIndex32", Table(ThirtyThreeNames(), "1,0,8,@7,0,255\n", "10,{1}^:\n", "X |10^00:\n"),
+         "    X N32", "20", 0, 0},
+        // A group followed by more literal text never matches.
+        {"GroupThenLiteral", Table(kRegs, "3,5,3,@0,0,7\n", "11,{3}^20:\n", "MOV |11,R0^00:\n"),
+         "    MOV R1,R0", "01", 33, 7},
+        // A backwards key range tries its first key only: form 13 fails, form 10 is never tried.
+        {"BackwardsRange",
+         Table(kRegs, "1,8,8,#,0,255\n3,5,3,@0,0,7\n", "10,#{1}^1000:\n13,({3})^40:\n", "LD |13-10^00:\n"),
+         "    LD #5", "00", 33, 6},
+        {"BackwardsRangeFirstKey",
+         Table(kRegs, "1,8,8,#,0,255\n3,5,3,@0,0,7\n", "10,#{1}^1000:\n13,({3})^40:\n", "LD |13-10^00:\n"),
+         "    LD (R3)", "43", 0, 0},
+        // After a failed group, a following group is an alternative when the failed form had bytes.
+        {"AlternativeGroup",
+         Table("", "1,8,8,#,0,255\n5,8,16,#,0,65535\n", "10,{1}^1000:\n12,{5}^300000:\n", "K |10|12^:\n"),
+         "    K 300", "30012C", 0, 0},
+        // ... and not when it had none: the range error of the first form stands.
+        {"NoAlternativeAfterFormWithoutBytes",
+         Table("", "1,8,8,#,0,255\n5,8,16,#,0,65535\n", "17,{1}^:\n12,{5}^300000:\n", "K |17|12^:\n"),
+         "    K 300", "", 36, 9},
+        // Entries for one mnemonic are tried in file order: the first that matches wins.
+        {"FirstEntryWins", Table("", "1,8,8,#,0,255\n", "10,{1}^:\n", "X |10^0100:\nX |10^0200:\n"),
+         "    X 5", "0105", 0, 0},
+        {"LaterEntryAfterFailure",
+         Table("", "1,8,8,#,0,15\n2,8,8,#,0,255\n", "10,{1}^:\n11,{2}^:\n", "X |10^0100:\nX |11^0200:\n"),
+         "    X 20", "0214", 0, 0},
+        // Two adjacent markers: the separator of the first is '{', so a name may be followed by anything.
+        {"AdjacentMarkers", Table(kRegs, "3,5,3,@0,0,7\n1,8,8,#,0,255\n", "10,{3}{1}^0000:\n", "X |10^:\n"),
+         "    X R37", "0307", 0, 0},
+        // A marker whose closing character is not '}' still takes one character.
+        {"OtherClosingCharacter", Table("", "1,8,8,#,0,255\n", "10,[{1]]^:\n", "X |10^0000:\n"), "    X [7]",
+         "0007", 0, 0},
+        // An empty name in a list operand matches without moving on; the list still ends.
+        {"EmptyNameInList", Table("0,\"\",\"A\"\n", "1,0,8,@&0,0,255\n", "10,{1}^:\n", "X |10^00:\n"),
+         "    X", "01", 0, 0},
+        // The range applies to the operand as written, the field gets the value expression.
+        {"RangeUsesOperandNotFieldValue", Table("", "1,8,8,#-10,10,20\n", "10,{1}^:\n", "X |10^0000:\n"),
+         "    X 15", "0005", 0, 0},
+    };
+}
+
+void PrintTo(const TableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SmallTable : public testing::TestWithParam<TableCase> {};
+
+TEST_P(SmallTable, BytesAndError) {
+    const TableCase& c = GetParam();
+    auto r = WithTable(c.table, c.line + "\n");
+    std::string listed = ListedLine(r.listing, c.line);
+    EXPECT_EQ(ListedBytes(listed), c.bytes) << listed;
+    auto errors = Errors(r.errorFile);
+    if (c.error == 0) {
+        EXPECT_TRUE(errors.empty()) << r.errorFile;
+    } else {
+        ASSERT_EQ(errors.size(), 1u) << r.errorFile;
+        EXPECT_EQ(errors[0].code, c.error) << r.errorFile;
+        EXPECT_EQ(errors[0].column, c.column) << r.errorFile;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Matcher, SmallTable, testing::ValuesIn(TableCases()),
+                         [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
+
+TEST(Matcher, CaseSensitiveNames) {
+    std::string table = Table(kRegs, "3,5,3,@0,0,7\n", "11,{3}^20:\n", "MOV |11^00:\n");
+    auto r = WithTable(table, "    CASE \"ON\"\n    MOV R1\n    MOV r1\n");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    MOV R1")), "21");
+    auto errors = Errors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u) << r.errorFile;
+    EXPECT_EQ(errors[0].code, 33u);
+}
+
+// Forward references of the first pass: 0 in absolute fields, the location counter in fields that use
+// '$'. Either way the first pass picks the form the second pass keeps, so no phase error follows.
+TEST(Matcher, ForwardReferencesKeepTheFirstPassForm) {
+    std::string table = Table("", "1,8,8,#,0,255\n2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
+                              "10,{1}^1000:\n12,{5}^300000:\n14,{2}^8000:\n", "LD A,|10|12^:\nJ |14|12^:\n");
+    auto r = WithTable(table, "    ORG 1000H\n    LD A,LATER\n    J NEXT\nNEXT\nLATER EQU 5\n");
+    EXPECT_EQ(r.passes, 3) << r.errorFile;
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    LD A,LATER")), "1005");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    J NEXT")), "8000");
+    auto* next = r.engine->FindSymbol("NEXT", tmk::kClassLabel);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->value, 0x1004);
+}
+
+// A short relative form that a forward reference outgrows: the first pass takes the short form, the
+// second pass the long one, and a phase-error pass settles the labels after it.
+TEST(Matcher, FormChangeBetweenPassesIsSettledByAPhasePass) {
+    std::string table = Table("", "2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
+                              "12,{5}^300000:\n14,{2}^8000:\n", "J |14|12^:\n");
+    auto r = WithTable(table, "    J AWAY\nHERE\n    ORG 0300H\nAWAY\n");
+    // Pass 1 takes AWAY as the location counter: short form, HERE = 0102H. Pass 2 finds 0300H out of
+    // short reach and takes the long form, HERE moves to 0103H (phase error); pass 3 agrees.
+    EXPECT_EQ(r.passes, 4) << r.errorFile;
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    J AWAY")), "300300");
+    auto* here = r.engine->FindSymbol("HERE", tmk::kClassLabel);
+    ASSERT_TRUE(here);
+    EXPECT_EQ(here->value, 0x103);
+}
+
+// Operands with every expression error: each is reported by the one expression form (12) and is the
+// line's error; nothing else goes wrong.
+struct ExpressionCase {
+    const char* operand;
+    unsigned error;
+};
+
+const ExpressionCase kExpressionErrors[] = {
+    {"", 47},      {",5", 52},  {"1 2", 44}, {"{1+2", 42}, {"1}", 46},  {"*5", 49},
+    {"1<<32", 48}, {"7/0", 53}, {"7%0", 53}, {"\"AB", 41}, {"019", 43}, {"UNDEF", 40},
+    {"1!", 50},    {"(1)", 45}, {"1+", 47},  {"-", 47},
+};
+
+void PrintTo(const ExpressionCase& c, std::ostream* os) {
+    *os << '"' << c.operand << '"';
+}
+
+class ExpressionError : public testing::TestWithParam<ExpressionCase> {};
+
+TEST_P(ExpressionError, IsTheLinesError) {
+    const ExpressionCase& c = GetParam();
+    std::string line = std::string("    LD A,") + c.operand;
+    auto r = WithTable(ExampleTable(), line + "\n    NOP\n");
+    auto errors = Errors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u) << r.errorFile;
+    EXPECT_EQ(errors[0].code, c.error) << r.errorFile;
+    EXPECT_EQ(errors[0].line, kFirstBodyLine);
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    NOP")), "00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Matcher, ExpressionError, testing::ValuesIn(kExpressionErrors));
+
+TEST(Matcher, DeeplyNestedOperandFinishes) {
+    std::string deep = std::string(240, '{') + "1";
+    auto r =
+        WithTable(ExampleTable(), "    LD A," + deep + "\n    JR " + std::string(240, '-') + "1\n    NOP\n");
+    EXPECT_GE(r.errors, 1);
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    NOP")), "00");
+}
+
+} // namespace
