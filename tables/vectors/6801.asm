@@ -133,10 +133,6 @@
         CLR 0                 ;= 7F 00 00
         CLR $12               ;= 7F 00 12
         CLR 65535             ;= 7F FF FF
-        NEG 256,X             ;! 36
-        COM -1,X              ;! 36
-        CLR 65536             ;! 36
-        TST -1                ;! 36
 ; two-operand accumulator instructions: immediate, indexed, direct, extended
         SUBA #0               ;= 80 00
         SUBA #255             ;= 80 FF
@@ -392,13 +388,6 @@
         STAB 255              ;= D7 FF
         STAB 256              ;= F7 01 00
         STAB 65535            ;= F7 FF FF
-        LDAA #256             ;! 36
-        LDAB #-129            ;! 36
-        ADDA 256,X            ;! 36
-        SUBB -1,X             ;! 36
-        ORAA 65536            ;! 36
-        EORB -1               ;! 36
-        STAA #5               ;! 33
 ; 16-bit registers
         CPX #0                ;= 8C 00 00
         CPX #65535            ;= 8C FF FF
@@ -493,11 +482,6 @@
         STD 255               ;= DD FF
         STD 256               ;= FD 01 00
         STD 65535             ;= FD FF FF
-        LDX #65536            ;! 36
-        CPX #-32769           ;! 36
-        STX 256,X             ;! 36
-        LDS 65536             ;! 36
-        STS #5                ;! 33
 ; jumps and calls
         JMP ,X                ;= 6E 00
         JMP 0,X               ;= 6E 00
@@ -512,8 +496,6 @@
         JSR 255               ;= 9D FF
         JSR 256               ;= BD 01 00
         JSR 65535             ;= BD FF FF
-        JMP 65536             ;! 36
-        JSR 256,X             ;! 36
 ; relative branches: both ends of the reach, forward and backward
         BRA $+129             ;= 20 7F
         BRA $-126             ;= 20 80
@@ -572,9 +554,6 @@
         BSR $+129             ;= 8D 7F
         BSR $-126             ;= 8D 80
         BSR $                 ;= 8D FE
-        BRA $+130             ;! 36
-        BNE $-127             ;! 36
-        BSR $+130             ;! 36
 ; labels: backward and forward branches, symbols defined before use
 BACK:
         NOP                   ;= 01
@@ -592,3 +571,25 @@ FAR     EQU     $1234
         LDX FAR               ;= FE 12 34
         STX ZP                ;= DF 40
         JMP FAR               ;= 7E 12 34
+; rejected: out of range (36), or an immediate where the instruction has none
+        NEG 256,X             ;! 36
+        COM -1,X              ;! 36
+        CLR 65536             ;! 36
+        TST -1                ;! 36
+        LDAA #256             ;! 36
+        LDAB #-129            ;! 36
+        ADDA 256,X            ;! 36
+        SUBB -1,X             ;! 36
+        ORAA 65536            ;! 36
+        EORB -1               ;! 36
+        STAA #5               ;! 45
+        LDX #65536            ;! 36
+        CPX #-32769           ;! 36
+        STX 256,X             ;! 36
+        LDS 65536             ;! 36
+        STS #5                ;! 45
+        JMP 65536             ;! 36
+        JSR 256,X             ;! 36
+        BRA $+130             ;! 36
+        BNE $-127             ;! 36
+        BSR $+130             ;! 36
