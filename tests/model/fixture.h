@@ -16,7 +16,9 @@ struct TMessage {
 
 class TRecordingWindow final : public TEditWindow {
   public:
-    void InvalidateRect(const TRect& rect, bool erase) override { rects.push_back(rect), erases.push_back(erase); }
+    void InvalidateRect(const TRect& rect, bool erase) override {
+        rects.push_back(rect), erases.push_back(erase);
+    }
     void InvalidateAll(bool erase) override { ++(erase ? allErased : allPlain); }
     void SetScrollRanges(int horizontal, int vertical) override {
         hRange = horizontal;
@@ -61,14 +63,16 @@ class EditorTest : public ::testing::Test {
     void SetLines(const std::vector<std::string>& lines) {
         TLineStore& store = editor.Core.Lines;
         store.Clear();
-        for (const std::string& line : lines) store.InsertLine(store.Count(), line);
+        for (const std::string& line : lines)
+            store.InsertLine(store.Count(), line);
         if (store.Count() == 0) store.InsertLine(0, "");
         editor.Core.Caret = editor.Core.SelStart = editor.Core.SelEnd = Pos(0, 0);
         editor.ApplySettings(editor.TabSize);
     }
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
-        for (int32_t i = 0; i < editor.Core.Lines.Count(); ++i) out.push_back(editor.Core.Lines.Line(i));
+        for (int32_t i = 0; i < editor.Core.Lines.Count(); ++i)
+            out.push_back(editor.Core.Lines.Line(i));
         return out;
     }
     TBufferPos Pos(int32_t line, int32_t column) const { return TBufferPos(editor.Core.Lines, line, column); }
@@ -81,7 +85,8 @@ class EditorTest : public ::testing::Test {
         editor.Core.Caret = editor.Core.SelStart = editor.Core.SelEnd = Pos(line, column);
     }
     void Type(const std::string& text) {
-        for (char c : text) editor.Character(static_cast<unsigned char>(c), 1);
+        for (char c : text)
+            editor.Character(static_cast<unsigned char>(c), 1);
     }
 
     TFixedMetrics metrics;
@@ -89,6 +94,8 @@ class EditorTest : public ::testing::Test {
     TEditor editor;
 };
 
-inline std::string Show(const TBufferPos& p) { return std::to_string(p.line) + ":" + std::to_string(p.column); }
+inline std::string Show(const TBufferPos& p) {
+    return std::to_string(p.line) + ":" + std::to_string(p.column);
+}
 
 } // namespace tmk::test

@@ -12,7 +12,8 @@ namespace {
 
 TLineStore Store(const std::vector<std::string>& lines) {
     TLineStore store;
-    for (const std::string& line : lines) store.InsertLine(store.Count(), line);
+    for (const std::string& line : lines)
+        store.InsertLine(store.Count(), line);
     return store;
 }
 
@@ -26,16 +27,14 @@ struct MoveCase {
 TEST(BufferPos, AdvanceAndRetreatWalkAcrossLineEnds) {
     const TLineStore store = Store({"abcd", "", "efg", "hi"});
     const MoveCase cases[] = {
-        {0, 4, 1, 1, 0},       // end of a line to the start of the next
-        {1, 0, 1, 2, 0},       // over an empty line
-        {2, 0, -1, 1, 0},      // start of a line back to the end of the previous
-        {1, 0, -1, 0, 4},
-        {0, 0, -1, 0, 0},      // stays at the start of the text
-        {3, 2, 1, 3, 2},       // stays at the end of the text
-        {0, 1, 9, 3, 0},       // 3 + 1 + 1 + 3 + 1 = 9
-        {0, 0, 1000, 3, 2},    // more than the rest stops at the end
-        {3, 2, -1000, 0, 0},
-        {2, 3, -5, 0, 4},      // efg back over the empty line
+        {0, 4, 1, 1, 0},                       // end of a line to the start of the next
+        {1, 0, 1, 2, 0},                       // over an empty line
+        {2, 0, -1, 1, 0},                      // start of a line back to the end of the previous
+        {1, 0, -1, 0, 4},    {0, 0, -1, 0, 0}, // stays at the start of the text
+        {3, 2, 1, 3, 2},                       // stays at the end of the text
+        {0, 1, 9, 3, 0},                       // 3 + 1 + 1 + 3 + 1 = 9
+        {0, 0, 1000, 3, 2},                    // more than the rest stops at the end
+        {3, 2, -1000, 0, 0}, {2, 3, -5, 0, 4}, // efg back over the empty line
     };
     for (const MoveCase& c : cases) {
         TBufferPos p(store, c.line, c.column);
@@ -110,7 +109,7 @@ TEST(LineStore, PrimitiveEdits) {
     store.SplitLine(TBufferPos(store, 0, 1));
     store.InsertCharAt(TBufferPos(store, 1, 0), 'X');
     store.EraseChars(TBufferPos(store, 2, 2), 99); // only what the line holds
-    store.JoinWithNext(2);                           // the last line: nothing
+    store.JoinWithNext(2);                         // the last line: nothing
     store.InsertLine(store.Count(), "end");
     store.JoinWithNext(0);
     EXPECT_EQ(store.Count(), 3);
@@ -141,7 +140,8 @@ TEST(LineStore, ManyInsertsAndRemovalsKeepOrder) {
         }
     }
     ASSERT_EQ(store.Count(), static_cast<int32_t>(model.size()));
-    for (int32_t i = 0; i < store.Count(); ++i) ASSERT_EQ(store.Line(i), model[i]) << i;
+    for (int32_t i = 0; i < store.Count(); ++i)
+        ASSERT_EQ(store.Line(i), model[i]) << i;
 }
 
 class FileTest : public ::testing::Test {
@@ -197,7 +197,8 @@ TEST_F(FileTest, UnchangedFilesSaveByteForByte) {
         TEditCore doc;
         ASSERT_EQ(doc.Load(path), TLoadOutcome::Complete) << c.name;
         std::vector<std::string> lines;
-        for (int32_t i = 0; i < doc.Lines.Count(); ++i) lines.push_back(doc.Lines.Line(i));
+        for (int32_t i = 0; i < doc.Lines.Count(); ++i)
+            lines.push_back(doc.Lines.Line(i));
         EXPECT_EQ(lines, c.lines) << c.name;
         EXPECT_FALSE(doc.Modified);
         ASSERT_TRUE(doc.Save()) << c.name;
@@ -261,7 +262,8 @@ TEST_F(FileTest, FailedSaveIsReportedAndLeavesTheOldFileWhole) {
     EXPECT_TRUE(doc.Modified);
     EXPECT_TRUE(doc.CanUndo());
     EXPECT_TRUE(std::filesystem::is_directory(path));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              1);
 
     EXPECT_FALSE(doc.SaveAs((dir / "no such dir" / "x.txt").string()));
     EXPECT_TRUE(doc.Modified);
