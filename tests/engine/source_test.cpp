@@ -1,0 +1,132 @@
+// Source input: line preparation, reading limits, the supplied END and line counting.
+#include <gtest/gtest.h>
+
+#include "probe.h"
+
+using namespace tmktest;
+
+namespace {
+
+struct PrepareCase {
+    const char* raw;
+    int tabWidth;
+    bool caseOn;
+    const char* prepared;
+};
+
+const PrepareCase kPrepare[] = {
+    {"\tX\n", 8, false, "        X\n"},                 // a tab at column 0 becomes 8 blanks
+    {"abc\tX\n", 8, false, "ABC     X\n"},              // after 3 characters, 5 blanks
+    {"abcdefgh\tX\n", 8, false, "ABCDEFGH        X\n"}, // at a multiple: a full tab (at least one blank)
+    {"ab\tc\n", 4, false, "AB  C\n"},
+    {"a\tb\n", 40, false, "A                                       B\n"},
+    {"lda \"a;b\tc\" x;comment\n", 8, false, "LDA \"a;b\tc\" X\n"}, // strings keep ; tab and case
+    {"lda x\n", 8, true, "lda x\n"},
+    {"A\r\n", 8, false, "A \n"},                // control characters become blanks
+    {"A\x01\x7F\x80\n", 8, false, "A  \x80\n"}, // 128 to 255 are kept
+    {"\"ab\n", 8, false, "\"ab\n\n"},           // an open string keeps the newline and gets another
+    {"A;B\n", 8, false, "A\n"},
+    {"no newline", 8, false, "NO NEWLINE\n"},
+    {"", 8, false, "\n"},
+};
+
+TEST(Source, PrepareLine) {
+    for (const PrepareCase& c : kPrepare) {
+        ScanBench b;
+        b.t.tabWidth = static_cast<int16_t>(c.tabWidth);
+        b.t.caseSensitive = c.caseOn ? tmk::kOn : tmk::kOff;
+        char out[tmk::kLineCapacity];
+        b.t.PrepareLine(out, c.raw);
+        EXPECT_STREQ(out, c.prepared) << c.raw;
+        EXPECT_EQ(b.t.totalLines, 1u) << c.raw;
+    }
+}
+
+TEST(Source, ExpansionLinesAreNotCounted) {
+    ScanBench b;
+    b.t.sourceMode = tmk::kExpandingMacro;
+    char out[tmk::kLineCapacity];
+    b.t.PrepareLine(out, "X\n");
+    EXPECT_EQ(b.t.totalLines, 0u);
+}
+
+TEST(Source, SuppliedEndIsLineFourOfAThreeLineSource) {
+    auto r = Assemble("A\nB\n\tFOO");
+    auto lines = SplitLines(ListingLines(r.listing));
+    ASSERT_EQ(lines.size(), 5u);             // three lines, the error line, the supplied END
+    EXPECT_EQ(lines[2].substr(32), "\tFOO"); // a last line without newline gets one
+    EXPECT_EQ(lines[4], "    00000 " + std::string(22, ' ') + "\tEND");
+    EXPECT_EQ(r.engine->totalLines, 4u);
+    EXPECT_EQ(r.engine->fileStack[0].lineNumber, 4u);
+}
+
+TEST(Source, SuppliedEndTakesReplacements) {
+    // RPTXT reaches the supplied END too; renamed, the line is still the end of the pass.
+    auto r = Assemble("\tRPTXT\t\"END\",\"ORG 5\"\nA\n");
+    EXPECT_EQ(r.passes, 3);
+    EXPECT_NE(r.listing.find("\tORG 5\n"), std::string::npos) << r.listing;
+}
+
+TEST(Source, LongPhysicalLineIsReadInPiecesOf254) {
+    // 300 letters in column 1: a label of 254 letters, then one of 46; the next line is line 3.
+    std::string source = std::string(300, 'Q') + "\n\tFOO\n";
+    auto r = Assemble(source);
+    EXPECT_TRUE(Label(r, std::string(254, 'Q')).has_value());
+    EXPECT_TRUE(Label(r, std::string(46, 'Q')).has_value());
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 3u);
+    // Each piece is listed on a line of its own.
+    auto lines = SplitLines(ListingLines(r.listing));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(32), std::string(254, 'Q'));
+    EXPECT_EQ(lines[1].substr(32), std::string(46, 'Q'));
+}
+
+TEST(Source, NamesLongerThan256CharactersKeepTheirFirst256) {
+    // A physical line holds 254 characters, so the long name is made by two replacements around a dot
+    // (a name character that ends a replacement's word): 200 + 1 + 200 characters, of which 256 stay.
+    auto r = Assemble("\tRPTXT\t\"LONG\",\"" + std::string(200, 'N') + "\"\nLONG.LONG\tEQU\t1\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(Label(r, std::string(200, 'N') + "." + std::string(55, 'N')), 1);
+}
+
+TEST(Source, NulBytesReadAsBlanks) {
+    auto r = Assemble(std::string("A\tEQU\t1\0+1\n", 11));
+    // "1 +1": a blank between the operands is allowed.
+    EXPECT_EQ(Label(r, "A"), 2);
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+}
+
+TEST(Source, IncludePathsAndStatus) {
+    RunOptions o;
+    o.extraFiles["INC.ASM"] = "B\n";
+    auto r = Assemble("\tINCL\t\"INC.ASM\"\nC\n", o);
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    std::string main = r.engine->fileStack[0].path;
+    std::string inc = main.substr(0, main.size() - 8) + "INC.ASM";
+    // Item 210 for the push of the include and again for the main file after its pop, in each pass.
+    std::vector<std::string> current;
+    for (const auto& s : r.status)
+        if (s.item == 210) current.push_back(s.text);
+    EXPECT_EQ(current, (std::vector<std::string>{main, inc, main, inc, main}));
+}
+
+TEST(Source, IncludeNameWithDirectoryStaysRelative) {
+    RunOptions o;
+    o.extraFiles["SUB.ASM"] = "\tFOO\n";
+    auto r = Assemble("\tINCL\t\"./sub.asm\"\n", o);
+    // The name keeps its relative directory; the file system distinguishes case, so the file SUB.ASM is
+    // not found by the name sub.asm.
+    EXPECT_EQ(FirstError(r).first, 1u);
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].path.find("/MAIN.ASM"), std::string::npos);
+    r = Assemble("\tINCL\t\"./SUB.ASM\"\n", o);
+    errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, "./SUB.ASM");
+    EXPECT_EQ(errors[0].code, 35u);
+}
+
+} // namespace
