@@ -554,16 +554,39 @@
         BSR $+129             ;= 8D 7F
         BSR $-126             ;= 8D 80
         BSR $                 ;= 8D FE
+; the two-word spelling of the early 6800 manuals
+        PSH A                 ;= 36
+        PSH B                 ;= 37
+        PUL A                 ;= 32
+        PUL B                 ;= 33
+        NEG A                 ;= 40
+        CLR B                 ;= 5F
+        ASL A                 ;= 48
+        LSL B                 ;= 58
+        TST A                 ;= 4D
+        LDA A #1              ;= 86 01
+        LDA B 0,X             ;= E6 00
+        STA A $12             ;= 97 12
+        STA B $1234           ;= F7 12 34
+        ADD A ,X              ;= AB 00
+        SUB B #255            ;= C0 FF
+        CMP A 255,X           ;= A1 FF
+        ORA B 0               ;= DA 00
+        EOR A 65535           ;= B8 FF FF
+        ADC B #-1             ;= C9 FF
+        SBC A 5,X             ;= A2 05
+        AND B $80             ;= D4 80
+        BIT A #$0F            ;= 85 0F
 ; labels: backward and forward branches, symbols defined before use
 BACK:
         NOP                   ;= 01
         BNE BACK              ;= 26 FD
         BEQ FWD               ;= 27 05
-        LDX #BACK             ;= CE 04 93
+        LDX #BACK             ;= CE 04 B8
         BRA BACK              ;= 20 F6
 FWD:
         BSR FWD               ;= 8D FE
-        JMP FWD               ;= 7E 04 9D
+        JMP FWD               ;= 7E 04 C2
 ZP      EQU     $40
 FAR     EQU     $1234
         LDAA ZP               ;= 96 40
