@@ -478,13 +478,14 @@ bool TEditor::FindForward(const TBufferPos& from, bool matchCase, bool wholeWord
 }
 
 bool TEditor::FindBackward(const TBufferPos& from, bool matchCase, bool wholeWord, std::string_view text,
-                           TBufferPos& found) const {
+                           bool underCaret, TBufferPos& found) const {
     const int64_t n = static_cast<int64_t>(text.size());
     for (int32_t l = from.line; l >= 0; --l) {
         const std::string_view s = Core.Lines.Line(l);
-        // On the caret's line the occurrence may end on the character under the caret.
-        int64_t maxStart =
-            l == from.line ? static_cast<int64_t>(from.column) - n + 1 : static_cast<int64_t>(s.size()) - n;
+        // On the caret's line the occurrence may end on the character under the caret (unless replace
+        // all asks for text strictly before the caret).
+        int64_t maxStart = l == from.line ? static_cast<int64_t>(from.column) - n + (underCaret ? 1 : 0)
+                                          : static_cast<int64_t>(s.size()) - n;
         for (;;) {
             const size_t at = FindLastIn(s, maxStart, text, matchCase);
             if (at == std::string_view::npos) break;
@@ -500,12 +501,16 @@ bool TEditor::FindBackward(const TBufferPos& from, bool matchCase, bool wholeWor
 }
 
 bool TEditor::Search(bool down, bool matchCase, bool wholeWord, std::string_view text) {
+    return SearchFrom(down, matchCase, wholeWord, text, true);
+}
+
+bool TEditor::SearchFrom(bool down, bool matchCase, bool wholeWord, std::string_view text, bool underCaret) {
     if (text.empty()) return false;
     TBufferPos& caret = Core.Caret;
     if (down ? caret.AtTextEnd() : (caret.line == 0 && caret.column == 0)) return false;
     TBufferPos found;
     const bool hit = down ? FindForward(caret, matchCase, wholeWord, text, found)
-                          : FindBackward(caret, matchCase, wholeWord, text, found);
+                          : FindBackward(caret, matchCase, wholeWord, text, underCaret, found);
     if (!hit) {
         const bool had = Core.HasSelection();
         Core.CollapseSelection();
@@ -532,21 +537,21 @@ void TEditor::ReplaceSelection(std::string_view text) {
 }
 
 // Every search starts where the previous replacement leaves the caret, and never inside the text it
-// inserted: downward the caret stands behind the replacement, upward it is put one step before the
-// replaced occurrence. Either way the part of the text still to be searched (behind the caret going
-// down, before it going up) is strictly shorter after each replacement, so the loop ends after at most
-// as many rounds as the text has characters, whatever the replacement contains.
+// inserted: downward the caret stands behind the replacement; upward it is put back at the start of the
+// replaced occurrence and the next search takes only occurrences that end before it. Either way the part
+// of the text still to be searched (behind the caret going down, before it going up) is original text
+// and strictly shorter after each replacement, so the loop ends after at most as many rounds as the text
+// has characters, whatever the replacement contains.
 int TEditor::ReplaceAll(bool down, bool matchCase, bool wholeWord, std::string_view text,
                         std::string_view with) {
     Core.CollapseSelection();
     int count = 0;
-    while (Search(down, matchCase, wholeWord, text)) {
+    while (SearchFrom(down, matchCase, wholeWord, text, count == 0)) {
         const TBufferPos start = Core.SelStart;
         ReplaceSelection(with);
         ++count;
         if (!down) {
             Core.Caret = start;
-            Core.Caret.Prev();
             Core.CollapseSelection();
         }
     }

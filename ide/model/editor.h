@@ -189,7 +189,8 @@ class TEditor final : private TEditHost {
     bool FindForward(const TBufferPos& from, bool matchCase, bool wholeWord, std::string_view text,
                      TBufferPos& found) const;
     bool FindBackward(const TBufferPos& from, bool matchCase, bool wholeWord, std::string_view text,
-                      TBufferPos& found) const;
+                      bool underCaret, TBufferPos& found) const;
+    bool SearchFrom(bool down, bool matchCase, bool wholeWord, std::string_view text, bool underCaret);
 
     const TTextMetrics* metrics_;
     TEditWindow& window_;
