@@ -13,6 +13,11 @@ std::vector<StatusCall>& StatusCalls() {
     return calls;
 }
 
+std::function<void(const char*, int)>& StatusAction() {
+    static std::function<void(const char*, int)> action;
+    return action;
+}
+
 TempDir::TempDir() {
     char pattern[] = "/tmp/tmktest-XXXXXX";
     path_ = mkdtemp(pattern);
@@ -74,5 +79,6 @@ std::string ListingLines(const std::string& listing) {
 
 int ShowStatus(const char* text, int itemId) {
     tmktest::StatusCalls().push_back({text, itemId});
+    if (tmktest::StatusAction()) tmktest::StatusAction()(text, itemId);
     return 0;
 }

@@ -2,6 +2,7 @@
 // the engine produced (listing, error file, object file, status calls).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@ struct StatusCall {
 
 // Every call of the status hook made since the last Clear.
 std::vector<StatusCall>& StatusCalls();
+
+// Called (when set) from inside every status call: lets a test act at a chosen moment of a run, for
+// example between passes. Tests that set it clear it again.
+std::function<void(const char* text, int item)>& StatusAction();
 
 class TempDir {
   public:
