@@ -848,6 +848,27 @@ BACK:
         DJNZ BACK                 ;= 10 EA
         DJNZ AHEAD                ;= 10 00
 AHEAD:
+; forward references: labels and equates defined at the end of the file
+        LD HL,LATER               ;= 21 56 08
+        LD A,(LATER)              ;= 3A 56 08
+        LD (LATER),A              ;= 32 56 08
+        LD (LATER),HL             ;= 22 56 08
+        LD DE,(LATER)             ;= ED 5B 56 08
+        LD IX,LATER               ;= DD 21 56 08
+        LD (LATER),IY             ;= FD 22 56 08
+        JP LATER                  ;= C3 56 08
+        JP PE,LATER               ;= EA 56 08
+        CALL LATER                ;= CD 56 08
+        CALL C,LATER              ;= DC 56 08
+        LD A,DISP                 ;= 3E 07
+        LD (IX+DISP),A            ;= DD 77 07
+        LD (IY-DISP),DISP         ;= FD 36 F9 07
+        ADD A,(IX+DISP)           ;= DD 86 07
+        BIT BITNO,(IY+DISP)       ;= FD CB 07 76
+        SET BITNO,B               ;= CB F0
+        RST RSTNO                 ;= EF
+        IN A,(PORT)               ;= DB FE
+        OUT (PORT),A              ;= D3 FE
 ; calls, returns, restarts
         CALL 0                    ;= CD 00 00
         CALL 1234H                ;= CD 34 12
@@ -921,6 +942,11 @@ AHEAD:
         bit 3 , (hl)              ;= CB 5E
         ld a,(hl)                 ;= 7E
         out ( c ) , a             ;= ED 79
+LATER:  NOP                       ;= 00
+DISP:   EQU 7
+BITNO:  EQU 6
+RSTNO:  EQU 28H
+PORT:   EQU 0FEH
 ; rejected: out of range (36) or no such instruction (33)
         LD A,256                  ;! 36
         LD A,-129                 ;! 36
