@@ -426,3 +426,61 @@ TEST_F(TableSearch, NotFoundAnywhereIsFatalErrorOne) {
 }
 
 } // namespace
+
+namespace {
+
+// Random tables and operands built from pieces that mean something to the loader and the matcher.
+// Nothing is expected of the result except that the run finishes and touches no memory it does not own
+// (the sanitizer build checks the latter).
+class Scrambler {
+  public:
+    explicit Scrambler(uint32_t seed) : state_(seed) {}
+    uint32_t Next(uint32_t below) {
+        state_ = state_ * 1103515245u + 12345u;
+        return (state_ >> 8) % below;
+    }
+    template <size_t N> std::string Text(const char* const (&pieces)[N], uint32_t maxPieces) {
+        std::string s;
+        uint32_t count = Next(maxPieces + 1);
+        for (uint32_t i = 0; i < count; ++i)
+            s += pieces[Next(N)];
+        return s;
+    }
+
+  private:
+    uint32_t state_;
+};
+
+TEST(CpuTable, RandomTablesAndOperandsFinish) {
+    const char* const fieldPieces[] = {"#", "@0",  "@&0", "@1", ",", ",",  "0",   "7",  "-", "$",
+                                       "`", "255", "{",   "}",  "+", "<<", "1/0", "\"", "R", " "};
+    const char* const formPieces[] = {"{0}", "{1}", "{2}", "{3}", "{4", "(", ")",
+                                      ",",   "#",   "R",   " ",   "-",  "{"};
+    const char* const patternPieces[] = {"|0", "|1-3", "|4", "|2", "|3-0", ",", "(", " ", "R", "#", "A"};
+    const char* const operandPieces[] = {"R0", "R1", "R2", "R3", ",",   "(",  ")", "#", "$",   "{",
+                                         "}",  "+",  "-",  "5",  "300", "\"", "A", " ", "1/0", "X"};
+    unsigned reachedSecondPass = 0;
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        Scrambler s(seed);
+        std::string table = "0,\"R0\",\"R1\",\"R2\",\"R3\"\n1,\"A\",\"\",\"R\"\n*\n";
+        for (int key = 0; key < 5; ++key)
+            table += std::to_string(key) + "," + std::to_string(s.Next(40)) + "," +
+                     std::to_string(1 + s.Next(32)) + "," + s.Text(fieldPieces, 10) + "\n";
+        table += "*\n";
+        for (int key = 0; key < 5; ++key)
+            table += std::to_string(key) + "," + s.Text(formPieces, 6) + "^" +
+                     std::string(2 * s.Next(4), '1') + ":\n";
+        table += "*\n";
+        for (int i = 0; i < 3; ++i)
+            table += "X " + s.Text(patternPieces, 6) + "^" + std::string(2 * s.Next(3), 'A') + ":\n";
+        std::string body;
+        for (int i = 0; i < 6; ++i)
+            body += "    X " + s.Text(operandPieces, 6) + "\n";
+        auto r = WithTable(table, body + "DONE\n");
+        EXPECT_GE(r.passes, 2) << "seed " << seed;
+        reachedSecondPass += r.passes > 2;
+    }
+    EXPECT_GT(reachedSecondPass, 50u) << "most tables should be usable, or this tests only the loader";
+}
+
+} // namespace
