@@ -849,17 +849,17 @@ BACK:
         DJNZ AHEAD                ;= 10 00
 AHEAD:
 ; forward references: labels and equates defined at the end of the file
-        LD HL,LATER               ;= 21 56 08
-        LD A,(LATER)              ;= 3A 56 08
-        LD (LATER),A              ;= 32 56 08
-        LD (LATER),HL             ;= 22 56 08
-        LD DE,(LATER)             ;= ED 5B 56 08
-        LD IX,LATER               ;= DD 21 56 08
-        LD (LATER),IY             ;= FD 22 56 08
-        JP LATER                  ;= C3 56 08
-        JP PE,LATER               ;= EA 56 08
-        CALL LATER                ;= CD 56 08
-        CALL C,LATER              ;= DC 56 08
+        LD HL,LATER               ;= 21 6A 08
+        LD A,(LATER)              ;= 3A 6A 08
+        LD (LATER),A              ;= 32 6A 08
+        LD (LATER),HL             ;= 22 6A 08
+        LD DE,(LATER)             ;= ED 5B 6A 08
+        LD IX,LATER               ;= DD 21 6A 08
+        LD (LATER),IY             ;= FD 22 6A 08
+        JP LATER                  ;= C3 6A 08
+        JP PE,LATER               ;= EA 6A 08
+        CALL LATER                ;= CD 6A 08
+        CALL C,LATER              ;= DC 6A 08
         LD A,DISP                 ;= 3E 07
         LD (IX+DISP),A            ;= DD 77 07
         LD (IY-DISP),DISP         ;= FD 36 F9 07
@@ -934,6 +934,12 @@ AHEAD:
         OTIR                      ;= ED B3
         OUTD                      ;= ED AB
         OTDR                      ;= ED BB
+; data directives under the common Z80 names (aliases set up by the table)
+        DEFB 0,255,-1             ;= 00 FF FF
+        DB 1,2,"AB"               ;= 01 02 41 42
+        DEFM "HELLO"              ;= 48 45 4C 4C 4F
+        DEFW 1234H,LATER          ;= 34 12 6A 08
+        DW 0,65535                ;= 00 00 FF FF
 ; operands written with blanks and in lower case
         ld a , ( ix + 5 )         ;= DD 7E 05
         ld (iy - 2) , 3           ;= FD 36 FE 03
