@@ -55,6 +55,7 @@ awk -v name="$name" '
     if (s in label) return label[s]
     return ""
   }
+  function srccol(l) { return l ~ /^    [0-9A-F]/ ? 33 : 25 }   # the source after the listing prefix
   function hexval(s,   v, i) { v = 0; for (i = 1; i <= length(s); i++) v = v * 16 + index("0123456789ABCDEF", substr(s, i, 1)) - 1; return v }
   function disnum(s) {                      # a dz80 operand: X1234, 0ffh, 10h, 7, or a register
     s = toupper(s)
@@ -66,7 +67,7 @@ awk -v name="$name" '
   BEGIN { for (i = 32; i < 127; i++) ord[sprintf("%c", i)] = i }
   FNR == NR {                               # our listing: address, bytes, source
     if (!match($0, /^ *[0-9A-F]+ [0-9A-F]* /)) next
-    split($0, f, " "); addr = hexval(f[1]); text = substr($0, 25)
+    split($0, f, " "); addr = hexval(f[1]); text = substr($0, srccol($0))
     sub(/;.*/, "", text); gsub(/\t/, " ", text)
     if (match(text, /^[A-Za-z_?][A-Za-z0-9_?]*:/)) { label[toupper(substr(text, 1, RLENGTH - 1))] = addr; text = substr(text, RLENGTH + 1) }
     gsub(/^ +| +$/, "", text)
@@ -110,7 +111,7 @@ awk -v name="$name" '
   echo "tmk reports errors on the disassembly:"; cat "$work/back.err"; exit 1; }
 awk -v name="$name" '
   match($0, /^ *[0-9A-F]+ [0-9A-F]+ /) {
-    split($0, f, " "); text = substr($0, 25); c = index(text, ";"); if (c == 0) next
+    split($0, f, " "); text = substr($0, $0 ~ /^    [0-9A-F]/ ? 33 : 25); c = index(text, ";"); if (c == 0) next
     split(substr(text, c + 1), cm, " "); want = ""
     for (i = 2; i <= length(cm) && cm[i] ~ /^[0-9a-f][0-9a-f]$/; i++) want = want toupper(cm[i])
     n++; if (want != f[2]) { printf "  %s: assembled again as %s\n", text, f[2]; bad++ }
