@@ -17,7 +17,7 @@ if [ "${1:-}" = --lenient-range ]; then lenient=1; shift; fi
 [ $# -eq 2 ] || { sed -n '2,13s/^# \{0,1\}//p' "$0"; exit 2; }
 name=$1
 oracle=$2
-tmk=${TMK:-$root/build/tmk}
+tmk=$(realpath -m "${TMK:-$root/build/tmk}")
 oracle_sh=${ORACLE_SH:-$root/../shared/oracles/oracle.sh}
 vectors=$root/tables/vectors/$name.asm
 translate=$root/tables/vectors/$name.ref.sed
