@@ -283,6 +283,27 @@ TEST(Tmk, ErrorFileThatCannotBeWrittenIsReportedAndCounted) {
     EXPECT_EQ(r.status, 2);
 }
 
+TEST(Tmk, ListingThatCannotBeWrittenIsReportedAndCounted) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    Folder f;
+    f.Write("A.ASM", "A\n");
+    TmkRun r = f.Tmk({"A.ASM", "-L", "/dev/full"});
+    // The buffered listing fails when it is closed at the end of the run: fatal error 2, outside any
+    // line, on the error stream (the console), and counted.
+    EXPECT_EQ(r.out, f.Expand(kBanner + kPass1 + kPass2 +
+                              "@DIR@/A.ASM(0,1): Error 2 - Disk or directory full\n" + kOneError));
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(Tmk, SecondNameForAnOptionReplacesTheFirst) {
+    Folder f;
+    f.Write("A.ASM", "A\n");
+    TmkRun r = f.Tmk({"A.ASM", "-L", "X.LST", "-LY.LST"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(f.Exists("X.LST"));
+    EXPECT_TRUE(f.Exists("Y.LST"));
+}
+
 TEST(Tmk, MacroIncludeAndReplacementTogether) {
     Folder f;
     f.Write("INC.ASM", "BASE\tEQU\t10H\n");

@@ -206,4 +206,20 @@ TEST(Directives, RptxtNewestFirstAndInsideStrings) {
     EXPECT_STREQ(r.engine->title, "Joe NAME");
 }
 
+TEST(Directives, AliasOfAMacroDirectiveActsInsideADefinition) {
+    auto r = Assemble("FINISH\tALIAS\t\"ENDM\"\nM\tMACRO\nA\tEQU\t1\n\tFINISH\n\tM\nB\tEQU\t2\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(Label(r, "A"), 1);
+    EXPECT_EQ(Label(r, "B"), 2);
+}
+
+TEST(Directives, ReplacementsReachTheLinesBeforeThemInLaterPasses) {
+    // Pass 1: ABC is an undefined name (0). Pass 2 replaces it from the first line: V becomes 7, error
+    // 32 and a third pass, which is clean.
+    auto r = Assemble("V\tEQU\tABC\n\tRPTXT\t\"ABC\",\"7\"\n");
+    EXPECT_EQ(r.passes, 4);
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(Label(r, "V"), 7);
+}
+
 } // namespace

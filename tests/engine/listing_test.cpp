@@ -113,4 +113,28 @@ TEST(Listing, NoListingWithoutAName) {
     EXPECT_EQ(ParseErrors(r.errorFile).size(), 1u);
 }
 
+TEST_F(FixedDate, ErrorLinesCountOnThePage) {
+    // As above with 2 lines a page: the error line under FOO takes the last line of page 2.
+    auto r = Assemble("\tTITL\t\"T\"\n\tPAGE\t5\n\tFOO\nB\n");
+    auto header = [](int page) {
+        return "\nT    PAGE " + std::to_string(page) + "    Thu Jan  1 00:00:00 1970\n\n";
+    };
+    std::string a = Address("00000");
+    std::string path = r.engine->fileStack[0].path;
+    std::string expected = header(1) + a + "\tTITL\t\"T\"\n" + a + "\tPAGE\t5\n" + "\f" + header(2) + a +
+                           "\tFOO\n" + path + "(3,12): Error 35 - Symbol not found\n" + "\f" + header(3) + a +
+                           "B\n" + a + "\tEND\n" + "\f" + header(4) + "00000000  B                  " +
+                           "\n\f";
+    EXPECT_EQ(r.listing, expected);
+}
+
+TEST(Listing, OnlyTheLastPassIsListed) {
+    auto r = Assemble("X\n\tORG\t5\nX\n");
+    EXPECT_EQ(r.passes, 6);
+    auto lines = SplitLines(ListingLines(r.listing));
+    ASSERT_EQ(lines.size(), 6u); // three lines, two error lines, END
+    EXPECT_EQ(lines[0], Address("00000") + "X");
+    EXPECT_EQ(lines[3], Address("00005") + "X");
+}
+
 } // namespace

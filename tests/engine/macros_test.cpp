@@ -131,4 +131,17 @@ TEST(Macros, ListingOfAnExpansion) {
     EXPECT_EQ(lines, expected);
 }
 
+TEST(Macros, CallInSkippedTextIsExpandedAndSkipped) {
+    auto r = Assemble("M\tMACRO\nA\tEQU\t1\n\tFOO\n\tENDM\n\tIF\t0\n\tM\n\tENDI\nB\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_FALSE(Label(r, "A").has_value());
+    EXPECT_TRUE(Label(r, "B").has_value());
+}
+
+TEST(Macros, LabelOnTheCallLineTakesTheAddress) {
+    auto r = Assemble("M\tMACRO\n\tENDM\n\tORG\t7\nHERE:\tM\n");
+    EXPECT_EQ(Label(r, "HERE"), 7);
+    EXPECT_EQ(r.engine->FindSymbol("HERE", tmk::kClassLabel)->kind, tmk::kKindLabel); // not local
+}
+
 } // namespace
