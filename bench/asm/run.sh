@@ -9,6 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 tmk=${1:-${TMK:-$root/build/tmk}}
 [ -x "$tmk" ] || { echo "no tmk at $tmk (give its path)" >&2; exit 2; }
+tmk=$(cd "$(dirname "$tmk")" && pwd)/$(basename "$tmk") # the runs happen in another folder
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -24,6 +25,7 @@ run() {
     start=$(now)
     (cd "$work" && "$tmk" bench.asm -L bench.lst -H bench.hex >bench.out 2>&1) || true
     end=$(now)
+    [ -f "$work/bench.lst" ] || { cat "$work/bench.out" >&2; exit 1; }
     errors=$(sed -n 's/.*End of Assembly -- \([0-9No]*\) Error.*/\1/p' "$work/bench.out")
     awk -v n="$lines" -v l="$labels" -v s="$start" -v e="$end" -v err="${errors:-?}" \
         -v lst="$(wc -c <"$work/bench.lst")" -v hex="$(wc -c <"$work/bench.hex")" 'BEGIN {
