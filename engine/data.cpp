@@ -221,13 +221,7 @@ void TTmk::DoFill() {
 
 // [label] ALGN n: every following line is padded to a multiple of n bytes.
 void TTmk::DoAlgn() {
-    DefineLabel();
-    int32_t n = EvaluateExpression(lineCursor);
-    if (lineError != 0) return;
-    if (n < 1 || n > 16)
-        RecordError(36, tokenStart - 1);
-    else
-        alignment = static_cast<int16_t>(n);
+    SetFromOperand(alignment, 1, 16);
 }
 
 } // namespace tmk

@@ -179,26 +179,26 @@ void TTmk::DoTitl() {
     }
 }
 
-// [label] WDLN bytes-per-address-unit
-void TTmk::DoWdln() {
+// Defines the label, then sets `setting` from one expression in low..high; an operand out of range is
+// error 36 and leaves the setting as it was, and so does a line that already has an error.
+void TTmk::SetFromOperand(int16_t& setting, int32_t low, int32_t high) {
     DefineLabel();
     int32_t n = EvaluateExpression(lineCursor);
     if (lineError != 0) return;
-    if (n < 1 || n > 16)
+    if (n < low || n > high)
         RecordError(36, tokenStart - 1);
     else
-        wordLength = static_cast<int16_t>(n);
+        setting = static_cast<int16_t>(n);
+}
+
+// [label] WDLN bytes-per-address-unit
+void TTmk::DoWdln() {
+    SetFromOperand(wordLength, 1, 16);
 }
 
 // [label] TAB width
 void TTmk::DoTab() {
-    DefineLabel();
-    int32_t n = EvaluateExpression(lineCursor);
-    if (lineError != 0) return;
-    if (n < 2 || n > 40)
-        RecordError(36, tokenStart - 1);
-    else
-        tabWidth = static_cast<int16_t>(n);
+    SetFromOperand(tabWidth, 2, 40);
 }
 
 // [label] RPTXT "name" [,] "replacement"

@@ -283,6 +283,7 @@ class TTmk {
     // Reads the "ON"/"OFF" operand of LIST, CASE and HEX: 1 for ON, 0 for OFF, -1 after an error.
     int ReadOnOff();
     void UpperCaseRestOfLine();
+    void SetFromOperand(int16_t& setting, int32_t low, int32_t high);
 
     // ---- Conditional assembly (conditional.cpp) ----
     int16_t ifDepth = 0;
