@@ -105,8 +105,14 @@ void TTmk::StartExpansion(SymbolRecord* symbol) {
     int32_t index = symbol->value;
     if (index < 0 || static_cast<size_t>(index) >= macroBodies.size()) return;
     MacroLine* first = macroBodies[index];
-    // A chain of macro calls that never returns to the file (a macro calling itself) is stopped.
-    if (sourceMode != kExpandingMacro) expansionLines = 0;
+    // A chain of macro calls that never returns to the file (a macro calling itself) is stopped. The
+    // counts restart only when a line comes from a file: a call on the closing line of an expansion
+    // belongs to the chain too. Each expansion of a chain may add labels and replacements that later
+    // lines search, so the number of expansions is bounded as well as the lines they replay.
+    if (++chainExpansions > kMaxChainExpansions) {
+        FatalError(11);
+        return;
+    }
     macroLine = first;
     sourceMode = kExpandingMacro;
     ++expansionNumber;

@@ -114,6 +114,7 @@ void TTmk::ReadNextLine() {
     } else {
         if (sourceMode == kExpandingMacro) sourceMode = kReadingFiles; // an expansion with no lines left
         expansionLines = 0;
+        chainExpansions = 0;
         for (;;) {
             FileEntry* file = CurrentFile();
             if (file && ReadRawLine(file->file, rawLine)) break;

@@ -32,6 +32,7 @@ constexpr int kMaxPasses = 5;
 constexpr int kMaxIfDepth = 7;
 constexpr int kMaxExpressionDepth = 200;         // nesting of braces and unary operators
 constexpr uint32_t kMaxExpansionLines = 1000000; // lines one chain of macro calls may replay in a pass
+constexpr uint32_t kMaxChainExpansions = 4096;   // expansions one chain of macro calls may start
 
 // Status items sent through ShowStatus.
 enum StatusItem : int {
@@ -302,6 +303,7 @@ class TTmk {
     // First stored line of every macro; a macro's value is its index here.
     std::vector<MacroLine*> macroBodies;
     uint32_t expansionLines = 0;    // lines replayed since reading last came from a file
+    uint32_t chainExpansions = 0;   // expansions started since reading last came from a file
     bool lastExpansionLine = false; // the current line closed an expansion
     bool suppliedEnd = false;       // the current line is the END supplied at the end of the main file
 

@@ -129,6 +129,40 @@ TEST(Robustness, TwoMacrosCallingEachOtherAreStoppedToo) {
     EXPECT_EQ(FirstError(r).first, 11u);
 }
 
+TEST(Robustness, RecursionThatAddsLabelsOrReplacementsStopsQuickly) {
+    // Every expansion adds a local label (or a replacement) that later lines search; the chain is
+    // bounded by its number of expansions, so the run stays fast.
+    auto r = Assemble("M\tMACRO\nL\n\tM\n\tENDM\n\tM\n");
+    EXPECT_EQ(FirstError(r), std::make_pair(11u, 1u));
+    EXPECT_EQ(ParseErrors(r.errorFile)[0].line, 5u);
+    r = Assemble("M\tMACRO\n\tRPTXT\t\"Q\",\"R\"\n\tM\n\tENDM\n\tM\n");
+    EXPECT_EQ(FirstError(r).first, 11u);
+    EXPECT_EQ(r.errors, 1);
+}
+
+TEST(Robustness, RecursionThroughTheLastLineOfAnExpansionIsStopped) {
+    // A definition left open by the end of the source ends with a call of itself; that call is on the
+    // closing line of each expansion, which must still count as part of the chain.
+    auto r = Assemble("\tM\nM\tMACRO\n\tM\n");
+    EXPECT_EQ(r.errors, 1);
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 11u);
+    EXPECT_EQ(errors[0].line, 1u);
+}
+
+TEST(Robustness, LongBodyCallingItselfHitsTheLineLimit) {
+    std::string body;
+    for (int i = 0; i < 400; ++i)
+        body += "\n"; // 400 empty lines: the line limit comes before the expansion limit
+    auto r = Assemble("M\tMACRO\n" + body + "\tM\n\tENDM\n\n\tM\n");
+    EXPECT_EQ(r.errors, 1);
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 11u);
+    EXPECT_EQ(errors[0].line, 405u);
+}
+
 TEST(Robustness, EmptyMainSourceNameIsFatalError1NamingTheDirectory) {
     TempDir dir;
     char previous[4096];
