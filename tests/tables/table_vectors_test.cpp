@@ -19,7 +19,9 @@
 
 #include "tmk.h"
 
-int ShowStatus(const char*, int) { return 0; }
+int ShowStatus(const char*, int) {
+    return 0;
+}
 
 namespace {
 
@@ -35,7 +37,8 @@ std::string ReadFile(const fs::path& path) {
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::stringstream s(text);
-    for (std::string line; std::getline(s, line);) lines.push_back(line);
+    for (std::string line; std::getline(s, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -46,7 +49,7 @@ std::vector<std::string> VectorFiles() {
         for (const auto& entry : fs::directory_iterator(dir))
             if (entry.path().extension() == ".asm") names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
-    if (names.empty()) names.push_back("");  // keeps the suite non-empty before the first table lands
+    if (names.empty()) names.push_back(""); // keeps the suite non-empty before the first table lands
     return names;
 }
 
@@ -65,7 +68,8 @@ std::string Normalize(std::string bytes) {
     std::string out;
     std::istringstream s(bytes);
     for (std::string b; s >> b;) {
-        for (char& c : b) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        for (char& c : b)
+            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
         if (!out.empty()) out += ' ';
         out += b;
     }
@@ -127,4 +131,40 @@ INSTANTIATE_TEST_SUITE_P(AllTables, TableVectors, testing::ValuesIn(VectorFiles(
                              return "T" + name;
                          });
 
-}  // namespace
+std::vector<std::string> ExampleFiles() {
+    std::vector<std::string> names;
+    fs::path dir = fs::path(TMK_TABLE_DIR).parent_path() / "examples";
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".asm") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The bundled examples are what a new user assembles first: they must assemble without an error.
+class Examples : public testing::TestWithParam<std::string> {};
+
+TEST_P(Examples, AssembleWithoutErrors) {
+    fs::path source = fs::path(TMK_TABLE_DIR).parent_path() / "examples" / GetParam();
+    char scratch[] = "/tmp/tmkexample-XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    std::string errors = std::string(scratch) + "/OUT.ERR";
+    uint16_t count;
+    {
+        tmk::TTmk engine;
+        count =
+            engine.Assemble(source.c_str(), "", (std::string(scratch) + "/OUT.HEX").c_str(), errors.c_str());
+    }
+    std::string report = ReadFile(errors);
+    fs::remove_all(scratch);
+    EXPECT_EQ(count, 0) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllExamples, Examples, testing::ValuesIn(ExampleFiles()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+} // namespace
