@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds tmk and assembles the bundled example, then shows its listing.
+# Sets up, builds tmk and assembles a bundled example (examples/z80.asm unless another is named, for
+# example `bash tools/example.sh hello.asm`), then shows its listing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake -S . -B build >/dev/null
 cmake --build build -j "$(nproc)" --target tmk
+example=${1:-z80.asm}
 mkdir -p build/example
 cd examples
-../build/tmk hello.asm -L ../build/example/HELLO.LST -H ../build/example/HELLO.HEX || true
-cat ../build/example/HELLO.LST
+../build/tmk "$example" -L ../build/example/EXAMPLE.LST -H ../build/example/EXAMPLE.HEX || true
+cat ../build/example/EXAMPLE.LST
