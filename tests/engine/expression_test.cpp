@@ -176,4 +176,16 @@ TEST(Expression, LabelsAndLocationCounterInExpressions) {
     EXPECT_EQ(Label(r, "LATER"), 9);
 }
 
+TEST(Expression, TrapsForOperatorCodesWithoutARule) {
+    // No source text reaches these: the scanner only makes codes that have rules.
+    ScanBench b;
+    b.Load("X");
+    EXPECT_EQ(b.t.ApplyUnary(0x99, 5), 5);
+    EXPECT_EQ(b.t.lineError, 54);
+    b.Load("X");
+    EXPECT_EQ(b.t.ApplyBinary(0x99, 5, 6), 5);
+    EXPECT_EQ(b.t.lineError, 55);
+    EXPECT_EQ(b.t.expressionError, tmk::kOn);
+}
+
 } // namespace
