@@ -1,5 +1,4 @@
 // Lexical scanning: character classes, cursor moves, names, words and the token scanner.
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,22 +101,6 @@ bool TTmk::IsWhite(int c) {
     return Has(c, kWhite);
 }
 
-int TTmk::NextChar(Cursor& cursor) {
-    int c = static_cast<unsigned char>(*cursor.current);
-    // The newline (and, defensively, the terminator) is returned again by every further call.
-    if (c != '\n' && c != '\0') ++cursor.current;
-    return c;
-}
-
-void TTmk::BackChar(Cursor& cursor, int c) {
-    if (c != '\n' && c != '\0' && cursor.current > cursor.start) --cursor.current;
-}
-
-void TTmk::SkipBlanks(Cursor& cursor) {
-    while (IsBlank(*cursor.current))
-        ++cursor.current;
-}
-
 // Names longer than the buffer are read to their end; the excess characters are not kept.
 void TTmk::ScanName(Cursor& cursor, char* buffer, int capacity) {
     SkipBlanks(cursor);
@@ -141,13 +124,42 @@ int TTmk::ScanWord(Cursor& cursor, char* buffer, int first, int capacity) {
     return c;
 }
 
+namespace {
+
+inline int DigitValue(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    return 99;
+}
+
+// The rules of strtoul for a text of name characters (no blanks or signs can occur): base 0 reads a
+// "0x" prefix as hexadecimal and a leading 0 as octal, base 16 skips a "0x" prefix, and a prefix not
+// followed by a digit leaves just the 0. Returns the position after the digits (the text itself when
+// there are none); the value saturates at 0xFFFFFFFF. Numbers are read in every operand and every table
+// field of every pass, so this avoids the library's locale and overflow machinery.
+const char* ParseUnsigned(const char* text, int base, uint32_t& value) {
+    const char* s = text;
+    bool hexPrefix = s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && DigitValue(s[2]) < 16;
+    if (base == 0) base = hexPrefix ? 16 : s[0] == '0' ? 8 : 10;
+    if (base == 16 && hexPrefix) s += 2;
+    uint64_t v = 0;
+    const char* digits = s;
+    for (int d; (d = DigitValue(static_cast<unsigned char>(*s))) < base; ++s) {
+        v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+        if (v > 0xFFFFFFFFull) v = 0x100000000ull; // stays above the limit while digits follow
+    }
+    value = v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+    return s == digits ? text : s;
+}
+
+} // namespace
+
 void TTmk::ConvertNumber(const char* text, int base, const char* fullText) {
     (void)fullText;
-    errno = 0;
-    char* end = nullptr;
-    unsigned long long v = strtoull(text, &end, base);
-    if (errno == ERANGE || v > 0xFFFFFFFFull) v = 0xFFFFFFFFull;
-    token->value = static_cast<int32_t>(static_cast<uint32_t>(v));
+    uint32_t v = 0;
+    const char* end = ParseUnsigned(text, base, v);
+    token->value = static_cast<int32_t>(v);
     if (end == text || *end != '\0') RecordError(43, tokenStart);
 }
 

@@ -207,9 +207,20 @@ class TTmk {
     static bool IsWordChar(int c);
     static bool IsBlank(int c) { return c == ' ' || c == '\t'; }
     static bool IsWhite(int c);
-    static int NextChar(Cursor& cursor);
-    static void BackChar(Cursor& cursor, int c);
-    static void SkipBlanks(Cursor& cursor);
+    // The cursor moves run for every character of every operand and table text: kept inline.
+    static int NextChar(Cursor& cursor) {
+        int c = static_cast<unsigned char>(*cursor.current);
+        // The newline (and, defensively, the terminator) is returned again by every further call.
+        if (c != '\n' && c != '\0') ++cursor.current;
+        return c;
+    }
+    static void BackChar(Cursor& cursor, int c) {
+        if (c != '\n' && c != '\0' && cursor.current > cursor.start) --cursor.current;
+    }
+    static void SkipBlanks(Cursor& cursor) {
+        while (IsBlank(*cursor.current))
+            ++cursor.current;
+    }
     void ScanName(Cursor& cursor, char* buffer, int capacity = kTokenTextCapacity);
     int ScanWord(Cursor& cursor, char* buffer, int first, int capacity = kTokenTextCapacity);
     SymbolRecord* ScanToken(Cursor& cursor);
