@@ -2,8 +2,8 @@
 # Installs the Debian packages that building and testing need; skips what is already there.
 set -euo pipefail
 packages=(cmake make g++ libgtest-dev libgmock-dev srecord)
-if [ "${TMK_WITH_IDE:-0}" = 1 ]; then
-  packages+=(qt6-base-dev)
+if [ "${TMK_WITH_IDE:-1}" = 1 ]; then
+  packages+=(qt6-base-dev qt6-svg-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

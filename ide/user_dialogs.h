@@ -1,0 +1,35 @@
+// Every question the program asks the user goes through TUserDialogs: message boxes and the file, font
+// and text-input dialogs. The program installs Qt's dialogs; tests install their own answers, so that
+// no modal loop ever waits for a person.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include "editor.h"
+
+class QWidget;
+
+enum class TAnswer { Ok, Yes, No, Cancel };
+enum class TButtons { Ok, YesNoCancel };
+
+class TUserDialogs {
+  public:
+    virtual ~TUserDialogs() = default;
+    virtual TAnswer Message(QWidget* owner, const QString& text, const QString& caption,
+                            tmk::TMessageIcon icon, TButtons buttons) = 0;
+    // The filters are written as "Name (*.ext)|*.ext|...|"; name holds the initial and the chosen file.
+    virtual bool OpenFileName(QWidget* parent, const QString& title, const QString& filter,
+                              QString& name) = 0;
+    virtual bool SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix,
+                              QString& name) = 0;
+    virtual bool ChooseFont(QWidget* parent, QFont& font) = 0;
+    virtual bool InputText(QWidget* parent, const QString& title, const QString& prompt, QString& text) = 0;
+    virtual void About(QWidget* parent) = 0;
+};
+
+TUserDialogs& Dialogs();
+void SetDialogs(TUserDialogs* dialogs); // nullptr goes back to Qt's dialogs
+
+// "A (*.a)|*.a|B (*.b)|*.b|" as Qt's file dialogs take it; patterns match in either letter case.
+QStringList QtNameFilters(const QString& filter);
