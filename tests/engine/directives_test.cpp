@@ -222,4 +222,16 @@ TEST(Directives, ReplacementsReachTheLinesBeforeThemInLaterPasses) {
     EXPECT_EQ(Label(r, "V"), 7);
 }
 
+TEST(Directives, EndInsideAnIncludeEndsThePass) {
+    RunOptions o;
+    o.extraFiles["INC.ASM"] = "B\n\tEND\nC\n";
+    auto r = Assemble("\tINCL\t\"INC.ASM\"\nA\n", o);
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(r.passes, 3);
+    EXPECT_TRUE(Label(r, "B").has_value());
+    EXPECT_FALSE(Label(r, "C").has_value());
+    EXPECT_FALSE(Label(r, "A").has_value());
+    EXPECT_EQ(r.engine->fileTop, -1);
+}
+
 } // namespace

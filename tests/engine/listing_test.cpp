@@ -137,4 +137,11 @@ TEST(Listing, OnlyTheLastPassIsListed) {
     EXPECT_EQ(lines[3], Address("00005") + "X");
 }
 
+TEST(Listing, UnlistedLinesStillReportTheirErrors) {
+    auto r = Assemble("\tLIST\t\"OFF\"\n\tFOO\n");
+    EXPECT_EQ(r.listing, Address("00000") + "\tLIST\t\"OFF\"\n");
+    EXPECT_EQ(ParseErrors(r.errorFile).size(), 1u);
+    EXPECT_EQ(r.errors, 1);
+}
+
 } // namespace

@@ -36,7 +36,10 @@ const NumberCase kNumbers[] = {
     {"0", 0, 0},
     {"8O", 0, 43},
     {"2B", 0, 43},
-    {"1G", 1, 43}, // G is no suffix: automatic base stops at it
+    {"1G", 1, 43},    // G is no suffix: automatic base stops at it
+    {"0B101", 0, 43}, // no 0b prefix in the automatic base: octal 0, then B
+    {"0B11B", 0, 43}, // nor in base 2
+    {"0X", 0, 43},    // a prefix without digits is the octal 0 followed by X
 };
 
 class NumberTest : public ::testing::TestWithParam<NumberCase> {};
