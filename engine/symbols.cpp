@@ -47,18 +47,32 @@ int TTmk::CompareName(const char* searched, const char* stored) {
     return static_cast<int>(*s) - static_cast<int>(*t);
 }
 
-SymbolRecord* TTmk::FindSymbol(const char* name, uint32_t symbolClass) {
-    for (SymbolRecord* r = tables[3][HashName(name)]; r; r = r->next) {
-        if (CompareName(name, r->name()) != 0) continue;
-        uint32_t recordClass = r->kind & kClassMask;
-        if (symbolClass != 0 && recordClass != symbolClass) continue;
-        // Inside an expansion, labels local to another expansion are invisible.
-        if (sourceMode == kExpandingMacro && recordClass == kClassLabel) {
-            uint32_t owner = r->kind & 0xFFFF;
-            if (owner != 0 && owner != static_cast<uint32_t>(expansionNumber)) continue;
-        }
-        return r;
+// Whether a record whose name matched is the result of a lookup for this class.
+bool TTmk::IsLookupResult(const SymbolRecord* r, uint32_t symbolClass) const {
+    uint32_t recordClass = r->kind & kClassMask;
+    if (symbolClass != 0 && recordClass != symbolClass) return false;
+    // Inside an expansion, labels local to another expansion are invisible.
+    if (sourceMode == kExpandingMacro && recordClass == kClassLabel) {
+        uint32_t owner = r->kind & 0xFFFF;
+        if (owner != 0 && owner != static_cast<uint32_t>(expansionNumber)) return false;
     }
+    return true;
+}
+
+SymbolRecord* TTmk::FindSymbol(const char* name, uint32_t symbolClass) {
+    size_t length = NameIndex::BareLength(name);
+    if (name[length] == '\0') {
+        // The records whose names compare equal are exactly those of this bare name, in chain order.
+        NameIndex::Entry same = nameIndex.Find(name, length);
+        if (same.first && IsLookupResult(same.first, symbolClass)) return same.first;
+        if (same.later)
+            for (SymbolRecord* r : *same.later)
+                if (IsLookupResult(r, symbolClass)) return r;
+        return nullptr;
+    }
+    // A searched name with a blank, '|' or '^' inside compares past a stored bare name: walk the chain.
+    for (SymbolRecord* r = tables[3][HashName(name)]; r; r = r->next)
+        if (CompareName(name, r->name()) == 0 && IsLookupResult(r, symbolClass)) return r;
     return nullptr;
 }
 
@@ -69,6 +83,7 @@ void TTmk::AppendToChain(int table, int bucket, SymbolRecord* record) {
     else
         tables[table][bucket] = record;
     tails[table][bucket] = record;
+    if (table == 3) nameIndex.Add(record);
 }
 
 SymbolRecord* TTmk::InsertSymbol(const char* name, uint32_t kind, int32_t value) {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "name_index.h"
+
 // Progress report supplied by each program (and each test program); the engine ignores its result and
 // the text is valid only during the call.
 int ShowStatus(const char* text, int itemId);
@@ -233,10 +235,13 @@ class TTmk {
     SymbolRecord* tables[4][256] = {};
     // Last record of every chain, so that appending costs no walk.
     SymbolRecord* tails[4][256] = {};
+    // Every record of table 3 by bare name, so that a lookup need not walk a long chain of labels.
+    NameIndex nameIndex;
 
     int HashName(const char* name) const;
     static int CompareName(const char* searched, const char* stored);
     SymbolRecord* FindSymbol(const char* name, uint32_t symbolClass);
+    bool IsLookupResult(const SymbolRecord* record, uint32_t symbolClass) const;
     SymbolRecord* InsertSymbol(const char* name, uint32_t kind, int32_t value);
     void AppendToChain(int table, int bucket, SymbolRecord* record);
     void DefineLabel();
