@@ -237,6 +237,28 @@ TEST(Robustness, ErrorFileWhoseCloseFails) {
     EXPECT_NE(out.find("/MAIN.ASM(0,1): Error 2 - Disk or directory full\n"), std::string::npos) << out;
 }
 
+TEST(Robustness, ListingWriteFailureInThePassEndsIt) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    std::string source;
+    for (int i = 0; i < 400; ++i)
+        source += "A\n"; // enough listing to fill the stream's buffer
+    dir.Write("MAIN.ASM", source);
+    char previous[4096];
+    ASSERT_TRUE(getcwd(previous, sizeof previous));
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    TTmk t;
+    uint16_t result = t.Assemble("MAIN.ASM", "/dev/full", "", "MAIN.ERR");
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(t.pass, 3); // pass 2 ended there and no pass followed
+    auto errors = ParseErrors(dir.Read("MAIN.ERR"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 2u);
+    EXPECT_EQ(errors[0].column, 1u);
+    EXPECT_LT(errors[0].line, 400u);
+}
+
 TEST(Robustness, AllPunctuationLines) {
     std::string source;
     for (int c = 33; c < 127; ++c) {
