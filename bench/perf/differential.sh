@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Assembles the same sources with two tmk binaries and compares listing, object file, error file,
+# console output and exit status byte for byte.
+#
+#   bench/perf/differential.sh OLD_TMK NEW_TMK
+#
+# Sources: every tables/vectors/*.asm, examples/*.asm and source file under tests/ (the tests write
+# most of theirs at run time; those live in the test suite), plus generated benchmark programs. Each is
+# assembled as written and with every object format injected after its CPU line. The listing date is
+# fixed with SOURCE_DATE_EPOCH.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+[ $# -eq 2 ] || { echo "usage: $0 OLD_TMK NEW_TMK" >&2; exit 2; }
+old=$(realpath "$1")
+new=$(realpath "$2")
+export SOURCE_DATE_EPOCH=1700000000
+export TMK_TABLES=$root/tables
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+sources=()
+for f in "$root"/tables/vectors/*.asm "$root"/examples/*.asm; do sources+=("$f"); done
+while IFS= read -r f; do sources+=("$f"); done < <(find "$root/tests" -type f \( -iname '*.asm' -o -iname '*.src' \) | sort)
+gen=$work/generated
+for spec in "z80 20000 10000" "z80 30000 15000" "6502 20000 10000" "6502 30000 3000"; do
+    set -- $spec
+    python3 "$here/gen_program.py" "$1" "$2" "$3" "$gen/$1-$2"
+    sources+=("$gen/$1-$2/tmk.asm")
+done
+
+formats="- BIN8 BIN16 BIN32 INT8 INHX8M INT16 MOT8 MOT16 MOT32"
+compared=0
+differ=0
+for src in "${sources[@]}"; do
+    for fmt in $formats; do
+        for side in old new; do
+            # Both run in the same folder: the error file and the listing name the source's full path.
+            d=$work/run
+            rm -rf "$d" "$work/$side"
+            cp -r "$(dirname "$src")" "$d"
+            s=$d/$(basename "$src")
+            if [ "$fmt" != - ]; then
+                # After the first CPU line, or first when there is none.
+                awk -v f="$fmt" 'BEGIN { done = 0 } { print } !done && toupper($0) ~ /^[ \t]*CPU[ \t]/ { print "        HOF     \"" f "\""; done = 1 }' "$s" >"$s.tmp"
+                grep -qi '^[[:space:]]*CPU[[:space:]]' "$s" || { printf '        HOF     "%s"\n' "$fmt"; cat "$s"; } >"$s.tmp"
+                mv "$s.tmp" "$s"
+            fi
+            bin=$old
+            [ "$side" = new ] && bin=$new
+            (cd "$d" && timeout 60 "$bin" "$(basename "$s")" -L out.lst -H out.obj -E out.err >out.console 2>&1; echo "status $?" >>out.console)
+            mkdir "$work/$side"
+            for o in out.lst out.obj out.err out.console; do [ -e "$d/$o" ] && mv "$d/$o" "$work/$side/"; done
+        done
+        compared=$((compared + 1))
+        for o in out.lst out.obj out.err out.console; do
+            if [ -e "$work/old/$o" ] || [ -e "$work/new/$o" ]; then
+                if ! cmp -s "$work/old/$o" "$work/new/$o"; then
+                    echo "DIFFER: $src format $fmt: $o" >&2
+                    differ=$((differ + 1))
+                fi
+            fi
+        done
+    done
+done
+echo "$compared assemblies of ${#sources[@]} sources compared, $differ differing outputs"
+[ "$differ" -eq 0 ]
