@@ -29,11 +29,15 @@ void TTmk::BuildPrefix(char* prefix) {
         n = snprintf(prefix, 33, "    %05lX ", static_cast<unsigned long>(listAddress & 0xFFFFFu));
         break;
     }
+    // Two digits per code byte, written directly: this runs for every byte of every listed line.
+    static const char digits[] = "0123456789ABCDEF";
     for (int i = 0; n + 2 <= width; ++i, n += 2) {
-        if (i < codeCount)
-            snprintf(prefix + n, 3, "%02X", codeBytes[i] & 0xFF);
-        else
+        if (i < codeCount) {
+            prefix[n] = digits[(codeBytes[i] >> 4) & 0xF];
+            prefix[n + 1] = digits[codeBytes[i] & 0xF];
+        } else {
             prefix[n] = prefix[n + 1] = ' ';
+        }
     }
     prefix[width] = '\0';
 }
@@ -51,7 +55,8 @@ void TTmk::ListLine() {
     char prefix[40];
     BuildPrefix(prefix);
     if (listStream && listThisLine) {
-        fprintf(listStream, "%s%s", prefix, rawLine);
+        fputs(prefix, listStream);
+        fputs(rawLine, listStream);
         PageCheck();
         CheckListStream();
     }
