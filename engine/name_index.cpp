@@ -16,9 +16,9 @@ uint32_t NameIndex::Hash(const char* name, size_t length) {
 
 // The slot of this bare name, or the empty slot where it belongs.
 size_t NameIndex::Probe(const char* name, size_t length, uint32_t hash) const {
-    size_t mask = slots.size() - 1;
+    size_t mask = cells.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots[i];
+        const Slot& slot = cells[i];
         if (!slot.first) return i;
         if (slot.hash == hash) {
             const char* stored = slot.first->name();
@@ -29,15 +29,15 @@ size_t NameIndex::Probe(const char* name, size_t length, uint32_t hash) const {
 }
 
 void NameIndex::Grow() {
-    std::vector<Slot> old = std::move(slots);
-    slots.assign(old.empty() ? 1024 : old.size() * 2, Slot{nullptr, 0, 0});
-    size_t mask = slots.size() - 1;
+    std::vector<Slot> old = std::move(cells);
+    cells.assign(old.empty() ? 1024 : old.size() * 2, Slot{nullptr, 0, 0});
+    size_t mask = cells.size() - 1;
     for (const Slot& s : old) {
         if (!s.first) continue;
         size_t i = s.hash & mask;
-        while (slots[i].first)
+        while (cells[i].first)
             i = (i + 1) & mask;
-        slots[i] = s;
+        cells[i] = s;
     }
 }
 
@@ -45,8 +45,8 @@ void NameIndex::Add(SymbolRecord* record) {
     const char* name = record->name();
     size_t length = BareLength(name);
     uint32_t hash = Hash(name, length);
-    if ((count + 1) * 2 > slots.size()) Grow();
-    Slot& slot = slots[Probe(name, length, hash)];
+    if ((count + 1) * 2 > cells.size()) Grow();
+    Slot& slot = cells[Probe(name, length, hash)];
     if (!slot.first) {
         slot = {record, hash, 0};
         ++count;
@@ -60,8 +60,8 @@ void NameIndex::Add(SymbolRecord* record) {
 }
 
 NameIndex::Entry NameIndex::Find(const char* name, size_t length) const {
-    if (slots.empty()) return {};
-    const Slot& slot = slots[Probe(name, length, Hash(name, length))];
+    if (cells.empty()) return {};
+    const Slot& slot = cells[Probe(name, length, Hash(name, length))];
     if (!slot.first) return {};
     return {slot.first, slot.later ? &later[slot.later - 1] : nullptr};
 }
