@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "mdi_client.h"
 #include "output_names.h"
@@ -34,6 +35,10 @@ TTmkDialog::TTmkDialog(QWidget* parent) : QDialog(parent) {
     auto label = [&](const char* text, QRect r) {
         auto* l = new QLabel(QString::fromLatin1(text), this);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Labels end where their fields begin; a wider system font makes them grow to the left.
+        const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 2;
+        if (needed > r.width()) r.setLeft(std::max(0, r.right() - needed));
+        r.setHeight(std::max(r.height(), l->fontMetrics().height()));
         l->setGeometry(r);
         return l;
     };

@@ -23,13 +23,15 @@ int TQtMetrics::CharWidth() const {
     return std::max(1, metrics_.averageCharWidth());
 }
 
+void TQtMetrics::Measure() {
+    for (int c = 0; c < 256; ++c)
+        advance_[c] = std::max(0, metrics_.horizontalAdvance(QChar(c)));
+}
+
 int TQtMetrics::TextWidth(std::string_view text) const {
-    if (text.empty()) return 0;
-    // Very long lines are measured in pieces so that no count overflows QString's int sizes.
-    constexpr size_t kPiece = 1 << 20;
     long long width = 0;
-    for (size_t k = 0; k < text.size(); k += kPiece)
-        width += metrics_.horizontalAdvance(ToDisplay(text.substr(k, kPiece)));
+    for (char c : text)
+        width += advance_[static_cast<unsigned char>(c)];
     return static_cast<int>(std::min<long long>(width, INT_MAX / 4));
 }
 
@@ -279,7 +281,14 @@ int TTmkEditFile::DrawPiece(QPainter& painter, const std::string& line, int32_t 
         // Pieces wholly outside the window are only measured.
         if (x + width >= 0 && x <= viewport()->width()) {
             painter.fillRect(QRect(x, y, width, lineHeight), back);
-            painter.drawText(x, y + metrics_.Ascent(), ToDisplay(piece));
+            int cx = x;
+            for (char c : piece) {
+                const int advance = metrics_.Advance(static_cast<unsigned char>(c));
+                if (cx + advance >= 0 && cx <= viewport()->width() && c != ' ')
+                    painter.drawText(cx, y + metrics_.Ascent(),
+                                     QString(QChar(static_cast<unsigned char>(c))));
+                cx += advance;
+            }
         }
         x += width;
         k = end;

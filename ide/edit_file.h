@@ -10,17 +10,26 @@
 
 #include "editor.h"
 
+// Widths are whole pixels per byte, taken from a table: the text is drawn one character at a time at
+// exactly these places, so the caret, the mouse and the selection never drift from the glyphs the way
+// fractional advances summed over a long line would.
 class TQtMetrics final : public tmk::TTextMetrics {
   public:
-    explicit TQtMetrics(const QFont& font) : metrics_(font) {}
-    void SetFont(const QFont& font) { metrics_ = QFontMetrics(font); }
+    explicit TQtMetrics(const QFont& font) : metrics_(font) { Measure(); }
+    void SetFont(const QFont& font) {
+        metrics_ = QFontMetrics(font);
+        Measure();
+    }
     int LineHeight() const override;
     int CharWidth() const override;
     int TextWidth(std::string_view text) const override;
+    int Advance(unsigned char c) const { return advance_[c]; }
     int Ascent() const { return metrics_.ascent(); }
 
   private:
+    void Measure();
     QFontMetrics metrics_;
+    int advance_[256] = {};
 };
 
 // Bytes of a document are shown one character each, so that columns, widths and files agree.

@@ -160,6 +160,8 @@ void TTmkMDIClient::ShowMessage(int direction) {
         auto* editor = qobject_cast<TTmkEditFile*>(child->widget());
         if (editor == nullptr) break;
         if (tmk::SameFileNameIgnoringCase(editor->Editor().Core.FileName, message.FileName)) {
+            // An iconic window is restored: the caret has to be seen.
+            if (child->isMinimized()) child->showNormal();
             setActiveSubWindow(child);
             editor->setFocus();
             editor->GoToLine(message.Line, message.Column);

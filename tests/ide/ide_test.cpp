@@ -460,9 +460,17 @@ class Assembly : public Ide {
     void Assemble(bool press = true) {
         fields.clear();
         bool seen = false;
-        QTimer::singleShot(0, [&] {
+        // The dialog runs its own modal loop; a timer inside it answers, and gives up after a while.
+        QTimer poll;
+        int tries = 0;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<TTmkDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) return;
+            if (dialog == nullptr) {
+                if (++tries > 500) poll.stop();
+                return;
+            }
+            poll.stop();
             seen = true;
             Screenshot(dialog, QStringLiteral("assembling-ready"));
             if (!press) {
@@ -477,6 +485,7 @@ class Assembly : public Ide {
             Screenshot(dialog, QStringLiteral("assembling-done"));
             dialog->Button(1)->click();
         });
+        poll.start();
         QTest::keyClick(frame, Qt::Key_F9);
         EXPECT_TRUE(seen);
         EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
