@@ -45,8 +45,8 @@ class NameIndex {
         uint32_t hash;
         uint32_t later; // 1 + index into `later`, 0 while the name has one record
     };
-    std::vector<Slot>
-        cells; // (not "slots": Qt defines that word) open addressing, a power of two long, at most half full
+    // Open addressing, a power of two long, at most half full. (Not named "slots": Qt defines that word.)
+    std::vector<Slot> cells;
     std::vector<std::vector<SymbolRecord*>> later;
     size_t count = 0;
 
