@@ -125,8 +125,16 @@ void TTmk::LoadCpuTable() {
     uint8_t opcodes[kMaxOpcodeBytes];
 
     while (ReadRawLine(file, rawTableLine)) {
+        // Table lines count in the table file's own line number only, also when the CPU line came
+        // from a macro expansion (whose lines the preparation does not count).
+        int16_t mode = sourceMode;
+        bool closing = lastExpansionLine;
+        sourceMode = kReadingFiles;
+        lastExpansionLine = false;
         PrepareLine(tableLine, rawTableLine);
-        --totalLines; // table lines count only in the table file's own line number
+        sourceMode = mode;
+        lastExpansionLine = closing;
+        --totalLines;
         tableCursor.start = tableCursor.current = tableLine;
         tokenPushedBack = kOff;
         SkipBlanks(tableCursor);

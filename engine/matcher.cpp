@@ -337,11 +337,11 @@ void Matcher::Run() {
             candidate = candidate->next;
         while (candidate && (candidate->kind & kClassMask) != kClassInstruction);
     }
+    t.DefineLabel();
     if (abandoned) {
         t.SkipToEndOfLine(t.lineCursor);
         return;
     }
-    t.DefineLabel();
     if (success) {
         int formCount = form ? c : 0;
         if (t.pass >= 2) {

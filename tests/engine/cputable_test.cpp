@@ -197,6 +197,18 @@ TEST(CpuTable, TableLinesAreNotCountedInTotalLines) {
     EXPECT_EQ(lastTotal, "     6");
 }
 
+// A CPU line replayed by a macro still numbers the table's own lines (the replayed lines themselves
+// are not counted): the third table line is the defective one, and the run's line total stays small.
+TEST(CpuTable, TableLoadedFromAMacroKeepsItsLineNumbers) {
+    tmktest::RunOptions options;
+    options.extraFiles["BAD.TBL"] = "*\n*\n10,#{1}10:\n";
+    auto r = tmktest::Assemble("M MACRO\n CPU \"BAD.TBL\"\n ENDM\n M\n END\n", options);
+    EXPECT_NE(r.errorFile.find("BAD.TBL(3,1): Error 6 - Illegal CPU table format"), std::string::npos)
+        << r.errorFile;
+    for (const auto& call : r.status)
+        if (call.item == tmk::kStatusTotalLines) EXPECT_LT(std::stoul(call.text), 10u) << call.text;
+}
+
 // Defective tables: fatal error 6 at the table line, in the first pass, and nothing else.
 struct BadTable {
     const char* name;
