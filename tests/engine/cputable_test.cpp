@@ -205,8 +205,11 @@ TEST(CpuTable, TableLoadedFromAMacroKeepsItsLineNumbers) {
     auto r = tmktest::Assemble("M MACRO\n CPU \"BAD.TBL\"\n ENDM\n M\n END\n", options);
     EXPECT_NE(r.errorFile.find("BAD.TBL(3,1): Error 6 - Illegal CPU table format"), std::string::npos)
         << r.errorFile;
-    for (const auto& call : r.status)
-        if (call.item == tmk::kStatusTotalLines) EXPECT_LT(std::stoul(call.text), 10u) << call.text;
+    for (const auto& call : r.status) {
+        if (call.item == tmk::kStatusTotalLines) {
+            EXPECT_LT(std::stoul(call.text), 10u) << call.text;
+        }
+    }
 }
 
 // Defective tables: fatal error 6 at the table line, in the first pass, and nothing else.
