@@ -115,7 +115,10 @@ void TTmk::StartExpansion(SymbolRecord* symbol) {
     }
     macroLine = first;
     sourceMode = kExpandingMacro;
-    ++expansionNumber;
+    // Expansion numbers live in the low 16 bits of a label's kind; after 65535 they start again at 1,
+    // never at 0, which would make that expansion's labels global.
+    uint16_t number = static_cast<uint16_t>(static_cast<uint16_t>(expansionNumber) + 1);
+    expansionNumber = static_cast<int16_t>(number == 0 ? 1 : number);
 
     // The formal list is the rest of the MACRO line after its name and the word MACRO.
     CopyBounded(actualText, first->text, kMacroTextCapacity);
@@ -181,11 +184,13 @@ void TTmk::SubstituteParameter(const char* formal, const char* actual) {
 
 void TTmk::NextExpansionLine() {
     if (++expansionLines > kMaxExpansionLines) {
-        // Stopped here; the pass ends after this line and reading goes back to the file.
+        // Stopped here: an empty stand-in line, still counted as the call's, carries the fatal error once
+        // it has started (so that it is listed with its own address); then reading goes back to the file.
         sourceMode = kReadingFiles;
         macroLine = nullptr;
+        lastExpansionLine = true;
+        expansionRunaway = true;
         strcpy(rawLine, "\n");
-        FatalError(11);
         return;
     }
     CopyBounded(line, macroLine->text, kLineCapacity);

@@ -236,9 +236,11 @@ bool TTmk::StartPass(const char* listName) {
         pendingFatal = 0;
         fprintf(errorStream, "%s(%lu,%u): Error %u - %s\n", main.path, 0ul, 1u, static_cast<unsigned>(code),
                 Message(code));
-        if (listStream)
+        if (listStream) {
             fprintf(listStream, "%s(%lu,%u): Error %d - %s\n", main.path, 0ul, 1u, static_cast<int>(code),
                     Message(code));
+            PageCheck();
+        }
         ++errorCount;
         ++main.errors;
     }

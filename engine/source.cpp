@@ -191,9 +191,10 @@ void TTmk::PrepareLine(char* destination, const char* source) {
         if (c == '\0' || c == '\n' || c == ';') {
             destination[written++] = '\n';
             destination[written] = '\0';
-            // Lines replayed by an expansion, its closing line included, do not advance the count.
-            if (sourceMode != kExpandingMacro && !lastExpansionLine) {
-                if (FileEntry* file = CurrentFile()) ++file->lineNumber;
+            // Lines replayed by an expansion do not advance the counts; its closing line counts in the
+            // run's total only, not as a line of the file (so errors keep the call's line number).
+            if (sourceMode != kExpandingMacro) {
+                if (FileEntry* file = CurrentFile(); file && !lastExpansionLine) ++file->lineNumber;
                 ++totalLines;
             }
             return;

@@ -47,6 +47,10 @@ void TTmk::ProcessLine() {
     // A line cut while growing is reported where the cut was: in the prepared line, or, when a
     // replacement or substitution cut the raw text, at the newline that now ends it.
     if (rawLineCut || lineCutAt) RecordError(31, lineCutAt ? lineCutAt : line + strlen(line) - 1);
+    if (expansionRunaway) {
+        expansionRunaway = false;
+        FatalError(11);
+    }
 
     // The END supplied at the end of the main file is obeyed in every state, also while a definition is
     // being stored: otherwise a source ending inside a definition would be supplied END for ever.

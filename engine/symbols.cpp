@@ -54,7 +54,7 @@ bool TTmk::IsLookupResult(const SymbolRecord* r, uint32_t symbolClass) const {
     // Inside an expansion, labels local to another expansion are invisible.
     if (sourceMode == kExpandingMacro && recordClass == kClassLabel) {
         uint32_t owner = r->kind & 0xFFFF;
-        if (owner != 0 && owner != static_cast<uint32_t>(expansionNumber)) return false;
+        if (owner != 0 && owner != static_cast<uint16_t>(expansionNumber)) return false;
     }
     return true;
 }

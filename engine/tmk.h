@@ -321,7 +321,9 @@ class TTmk {
     uint32_t expansionLines = 0;    // lines replayed since reading last came from a file
     uint32_t chainExpansions = 0;   // expansions started since reading last came from a file
     bool lastExpansionLine = false; // the current line closed an expansion
-    bool suppliedEnd = false;       // the current line is the END supplied at the end of the main file
+    bool suppliedEnd = false;
+    bool expansionRunaway = false; // the current line stands for an expansion stopped without end       //
+                                   // the current line is the END supplied at the end of the main file
 
     void DoMacro();
     void DoEndm();

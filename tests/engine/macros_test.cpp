@@ -79,7 +79,9 @@ TEST(Macros, ErrorsCarryTheCallLineAndEndmDoesNotCount) {
     EXPECT_EQ(errors[0].line, 5u);
     EXPECT_EQ(errors[0].code, 35u);
     EXPECT_EQ(errors[1].line, 6u);
-    EXPECT_EQ(r.engine->totalLines, 7u); // six lines and the supplied END
+    // Six lines, the supplied END, and the expansion's closing line, which counts in the run's total
+    // although it does not advance the file's line number.
+    EXPECT_EQ(r.engine->totalLines, 8u);
 }
 
 TEST(Macros, ACallInsideABodyReplacesTheRestOfIt) {
