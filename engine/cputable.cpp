@@ -205,6 +205,7 @@ void TTmk::LoadCpuTable() {
         memcpy(record->name(), text, length + 1);
         memcpy(record->name() + length + 1, opcodes, static_cast<size_t>(n));
         AppendToChain(section, section == 3 ? HashName(text) : static_cast<int>(k % 256), record);
+        ++tableGeneration;
     }
     CloseSourceFile();
 }

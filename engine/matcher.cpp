@@ -7,8 +7,16 @@
 //                   | '@&' list-key , minimum , maximum       (names of a list: a mask of their indexes)
 //
 // Entries and forms are tried in table order and the first that matches the whole line wins; errors of
-// failed attempts are weighed by EndAttempt. Nothing here allocates.
+// failed attempts are weighed by EndAttempt.
+//
+// The texts are followed character by character as written, but what would be read from them again and
+// again in every attempt is read once, on first use, into a MatchCache: the keys of groups and markers
+// with the records they name, the tokens of field expressions, the names of lists, the next candidate
+// of every entry. Each of these stands for one reading of the text at one position and leaves the same
+// state behind; a text that cannot be read in advance (a key that is a label, say) is read as before.
 #include <cstring>
+#include <new>
+#include <unordered_map>
 
 #include "tmk.h"
 
@@ -35,6 +43,74 @@ const SymbolRecord* FindKeyed(SymbolRecord* const* table, int64_t key) {
     return nullptr;
 }
 
+// The field of an operand marker: its place in the code and its text, read once.
+struct CompiledField {
+    bool nameList = false;
+    bool isList = false;    // '@&': a mask of names
+    bool hasDollar = false; // the text refers to the location counter
+    int exprStart = 0;      // where the first expression (or the list key) begins
+    TableTokens tokens;     // from exprStart on
+};
+
+struct CompiledList {
+    bool valid = false; // a plain list of strings; any other text is searched by scanning it
+    std::vector<std::pair<const char*, size_t>> names;
+};
+
+struct CompiledForm;
+
+// A key read at a fixed offset of a text: the token that ends at `end`.
+struct Marker {
+    int at = 0;  // offset just after the '{'
+    int end = 0; // offset after the key and the marker's closing character
+    int64_t key = 0;
+    const SymbolRecord* field = nullptr;
+    CompiledField* compiled = nullptr;
+};
+
+struct CompiledForm {
+    const SymbolRecord* record = nullptr;
+    int count = 0;
+    const uint8_t* bytes = nullptr;
+    std::vector<Marker> markers;
+};
+
+struct Group {
+    int at = 0;  // offset just after the '|'
+    int end = 0; // offset after the key or key range
+    int64_t firstKey = 0, lastKey = 0;
+    std::vector<CompiledForm*> forms; // for firstKey, firstKey + 1, ...; shorter when a key has no form
+};
+
+struct CompiledInstruction {
+    int count = 0;
+    const uint8_t* bytes = nullptr;
+    std::vector<Group> groups;
+    const SymbolRecord* nextCandidate = nullptr; // the next instruction entry of the chain
+};
+
+template <typename T> const T* FindAt(const std::vector<T>& v, int at) {
+    for (const T& x : v)
+        if (x.at == at) return &x;
+    return nullptr;
+}
+
+} // namespace
+
+struct MatchCache {
+    uint32_t generation = 0;
+    std::unordered_map<const SymbolRecord*, std::unique_ptr<CompiledInstruction>> instructions;
+    std::unordered_map<const SymbolRecord*, std::unique_ptr<CompiledForm>> forms;
+    std::unordered_map<const SymbolRecord*, std::unique_ptr<CompiledField>> fields;
+    std::unordered_map<const SymbolRecord*, std::unique_ptr<CompiledList>> lists;
+};
+
+void MatchCacheDeleter::operator()(MatchCache* cache) const {
+    delete cache;
+}
+
+namespace {
+
 inline int Fold(int c) {
     return c >= 'a' && c <= 'z' ? c - 32 : c;
 }
@@ -52,10 +128,13 @@ class Matcher {
 
   private:
     TTmk& t;
+    MatchCache* cache = nullptr; // null when memory ran out: everything is read from the texts
     Cursor pattern = {};
+    const CompiledInstruction* instruction = nullptr;
     const uint8_t* bytes = nullptr; // opcode bytes of the candidate
     int n = 0;
     const SymbolRecord* form = nullptr;
+    const CompiledForm* compiledForm = nullptr;
     Cursor formText = {};
     int c = 0; // byte count of the form tried last
     bool success = false;
@@ -65,13 +144,204 @@ class Matcher {
     void Group();
     void Operand();
     bool SearchName(const SymbolRecord* list, int& index);
-    int32_t EvaluateField(Cursor& field);
+    int32_t EvaluateField(Cursor& field, const CompiledField* compiled);
     void Insert(int position, int width, int32_t value);
     void Clear(int count);
     bool ReadKey(Cursor& text, int64_t& key);
+    void KeyTaken();
     void Defective();
     bool SourceAtEnd() const { return *t.lineCursor.current == '\n'; }
+
+    // What is read in advance, on first use; null when it cannot be (memory exhausted).
+    const CompiledInstruction* InstructionOf(const SymbolRecord* record);
+    const CompiledInstruction* CompileInstruction(const SymbolRecord* record);
+    CompiledForm* FormOf(const SymbolRecord* record);
+    CompiledForm* CompileForm(const SymbolRecord* record);
+    CompiledField* FieldOf(const SymbolRecord* record);
+    CompiledField* CompileField(const SymbolRecord* record);
+    const CompiledList* ListOf(const SymbolRecord* record);
+    const CompiledList* CompileList(const SymbolRecord* record);
+    bool ReadKeyAhead(const char* text, const char*& p, int64_t& key);
 };
+
+// A key of a group or marker read in advance: a plain number (what ReadKey reads from the text).
+bool Matcher::ReadKeyAhead(const char* text, const char*& p, int64_t& key) {
+    TableToken k;
+    if (!t.ReadTableToken(text, p, k) || k.source != TableToken::kFixed || KindType(k.kind) != kTypeValue)
+        return false;
+    key = k.value;
+    return true;
+}
+
+const CompiledInstruction* Matcher::InstructionOf(const SymbolRecord* record) {
+    if (!cache) return nullptr;
+    try {
+        return CompileInstruction(record);
+    } catch (const std::bad_alloc&) {
+        return nullptr; // read from the text instead
+    }
+}
+
+const CompiledInstruction* Matcher::CompileInstruction(const SymbolRecord* record) {
+    auto& slot = cache->instructions[record];
+    if (slot) return slot.get();
+    auto compiled = std::make_unique<CompiledInstruction>();
+    compiled->count = ByteCount(record);
+    compiled->bytes = OpcodeBytes(record);
+    const SymbolRecord* next = record->next;
+    while (next && (next->kind & kClassMask) != kClassInstruction)
+        next = next->next;
+    compiled->nextCandidate = next;
+    // The groups where the main loop meets them: it reads the text one character at a time, skipping
+    // blanks, and a group's keys right after its '|'.
+    const char* text = record->name();
+    const char* p = text;
+    for (;;) {
+        while (TTmk::IsBlank(*p))
+            ++p;
+        if (*p == '\0') break;
+        if (*p++ != '|') continue;
+        struct Group g;
+        g.at = static_cast<int>(p - text);
+        if (!ReadKeyAhead(text, p, g.firstKey)) break;
+        g.lastKey = g.firstKey;
+        if (*p == '-') {
+            ++p;
+            if (!ReadKeyAhead(text, p, g.lastKey)) break;
+        }
+        g.end = static_cast<int>(p - text);
+        for (int64_t key = g.firstKey;; ++key) {
+            const SymbolRecord* f = FindKeyed(t.tables[2], key);
+            if (!f) break;
+            CompiledForm* cf = FormOf(f);
+            if (!cf) return nullptr;
+            g.forms.push_back(cf);
+            if (key >= g.lastKey) break;
+        }
+        compiled->groups.push_back(std::move(g));
+    }
+    slot = std::move(compiled);
+    return slot.get();
+}
+
+CompiledForm* Matcher::FormOf(const SymbolRecord* record) {
+    if (!cache) return nullptr;
+    try {
+        return CompileForm(record);
+    } catch (const std::bad_alloc&) {
+        return nullptr; // read from the text instead
+    }
+}
+
+CompiledForm* Matcher::CompileForm(const SymbolRecord* record) {
+    auto& slot = cache->forms[record];
+    if (slot) return slot.get();
+    auto compiled = std::make_unique<CompiledForm>();
+    compiled->record = record;
+    compiled->count = ByteCount(record);
+    compiled->bytes = OpcodeBytes(record);
+    // The markers where the form loop meets them: one character at a time, a marker's key and closing
+    // character right after its '{'.
+    const char* text = record->name();
+    const char* p = text;
+    while (*p != '\0') {
+        if (*p++ != '{') continue;
+        Marker m;
+        m.at = static_cast<int>(p - text);
+        if (!ReadKeyAhead(text, p, m.key)) break;
+        if (*p != '\n' && *p != '\0') ++p;
+        m.end = static_cast<int>(p - text);
+        m.field = FindKeyed(t.tables[1], m.key);
+        if (m.field) {
+            m.compiled = FieldOf(m.field);
+            if (!m.compiled) return nullptr;
+        }
+        compiled->markers.push_back(m);
+    }
+    slot = std::move(compiled);
+    return slot.get();
+}
+
+CompiledField* Matcher::FieldOf(const SymbolRecord* record) {
+    if (!cache) return nullptr;
+    try {
+        return CompileField(record);
+    } catch (const std::bad_alloc&) {
+        return nullptr; // read from the text instead
+    }
+}
+
+CompiledField* Matcher::CompileField(const SymbolRecord* record) {
+    auto& slot = cache->fields[record];
+    if (slot) return slot.get();
+    auto compiled = std::make_unique<CompiledField>();
+    const char* text = record->name();
+    const char* p = text;
+    if (*p == '@') {
+        compiled->nameList = true;
+        ++p;
+        if (*p == '&') {
+            compiled->isList = true;
+            ++p;
+        }
+    }
+    compiled->exprStart = static_cast<int>(p - text);
+    compiled->hasDollar = strchr(text, '$') != nullptr;
+    compiled->tokens.text = text;
+    for (TableToken k; t.ReadTableToken(text, p, k);) {
+        compiled->tokens.tokens.push_back(k);
+        if (k.kind == kTokenEndOfLine) break;
+    }
+    slot = std::move(compiled);
+    return slot.get();
+}
+
+// A list of double-quoted names separated by commas, read as the name search reads it with the
+// separator ','.
+const CompiledList* Matcher::ListOf(const SymbolRecord* record) {
+    if (!cache) return nullptr;
+    try {
+        return CompileList(record);
+    } catch (const std::bad_alloc&) {
+        return nullptr; // read from the text instead
+    }
+}
+
+const CompiledList* Matcher::CompileList(const SymbolRecord* record) {
+    auto& slot = cache->lists[record];
+    if (slot) return slot.get();
+    auto compiled = std::make_unique<CompiledList>();
+    const char* p = record->name();
+    compiled->valid = true;
+    for (;;) {
+        while (TTmk::IsBlank(*p))
+            ++p;
+        if (*p == '\n' || *p == '\0') break;
+        const char* name = nullptr;
+        if (*p == '"') {
+            name = ++p;
+            while (*p != '"' && *p != '\n' && *p != '\0')
+                ++p;
+        }
+        // Only complete strings of up to 255 characters are kept whole by the scanner.
+        if (!name || *p != '"' || p - name > 255) {
+            compiled->valid = false;
+            break;
+        }
+        compiled->names.emplace_back(name, static_cast<size_t>(p - name));
+        ++p;
+        while (TTmk::IsBlank(*p))
+            ++p;
+        if (*p == '\n' || *p == '\0') break;
+        if (*p != ',') {
+            compiled->valid = false;
+            break;
+        }
+        ++p;
+    }
+    slot = std::move(compiled);
+    return slot.get();
+}
 
 void Matcher::Clear(int count) {
     for (int i = 0; i < count && i < kCodeCells; ++i)
@@ -85,6 +355,7 @@ void Matcher::Defective() {
     abandoned = true;
     t.separator = ',';
     t.fieldCursor = nullptr;
+    t.fieldTokens = nullptr;
     if (!(t.condState & 6)) t.FatalError(6);
 }
 
@@ -99,11 +370,20 @@ bool Matcher::ReadKey(Cursor& text, int64_t& key) {
     return true;
 }
 
-int32_t Matcher::EvaluateField(Cursor& field) {
+// A key taken as read in advance leaves the scanner as reading it would (where it was read from).
+void Matcher::KeyTaken() {
+    t.tokenPushedBack = kOff;
+    t.tokenStart = t.lineCursor.current;
+}
+
+int32_t Matcher::EvaluateField(Cursor& field, const CompiledField* compiled) {
     t.tokenPushedBack = kOff;
     t.fieldCursor = &field;
+    t.fieldTokens = compiled ? &compiled->tokens : nullptr;
+    t.fieldTokenHint = 0;
     int32_t v = t.EvaluateExpression(field);
     t.fieldCursor = nullptr;
+    t.fieldTokens = nullptr;
     return v;
 }
 
@@ -120,35 +400,52 @@ void Matcher::Insert(int position, int width, int32_t value) {
     }
 }
 
+inline bool NameMatches(TTmk& t, const char* name, size_t length, const char* s) {
+    size_t i = 0;
+    if (t.caseSensitive)
+        while (i < length && s[i] == name[i])
+            ++i;
+    else
+        while (i < length &&
+               Fold(static_cast<unsigned char>(s[i])) == Fold(static_cast<unsigned char>(name[i])))
+            ++i;
+    if (i < length) return false;
+    int after = static_cast<unsigned char>(s[length]);
+    return TTmk::IsWhite(after) || after == ',' || after == static_cast<unsigned char>(t.separator) ||
+           t.separator == '{';
+}
+
 // Tries the names of `list` in order at the source position; on a match the source moves past the name.
 bool Matcher::SearchName(const SymbolRecord* list, int& index) {
     Cursor& source = t.lineCursor;
     TTmk::SkipBlanks(source);
-    Cursor items = {list->name(), list->name()};
     t.tokenPushedBack = kOff;
+    // A '"' separator would read the list's quotes as separators: then the text is scanned.
+    const CompiledList* compiled = t.separator != '"' ? ListOf(list) : nullptr;
+    if (compiled && compiled->valid) {
+        t.tokenStart = source.current; // where scanning the list's items would leave it
+        for (size_t i = 0; i < compiled->names.size(); ++i) {
+            const auto& name = compiled->names[i];
+            if (NameMatches(t, name.first, name.second, source.current)) {
+                source.current += name.second;
+                index = static_cast<int>(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    Cursor items = {list->name(), list->name()};
     for (int i = 0;; ++i) {
         const SymbolRecord* item = t.ScanToken(items);
         uint32_t type = KindType(item->kind);
         if (type == kTypeEndOfLine) return false;
         if (type == kTypeString) {
             const char* name = item->name();
-            const char* s = source.current;
-            size_t length = 0;
-            if (t.caseSensitive)
-                while (name[length] && s[length] == name[length])
-                    ++length;
-            else
-                while (name[length] && Fold(static_cast<unsigned char>(s[length])) ==
-                                           Fold(static_cast<unsigned char>(name[length])))
-                    ++length;
-            if (name[length] == '\0') {
-                int after = static_cast<unsigned char>(s[length]);
-                if (TTmk::IsWhite(after) || after == ',' ||
-                    after == static_cast<unsigned char>(t.separator) || t.separator == '{') {
-                    source.current += length;
-                    index = i;
-                    return true;
-                }
+            size_t length = strlen(name);
+            if (NameMatches(t, name, length, source.current)) {
+                source.current += length;
+                index = i;
+                return true;
             }
         }
         if (KindType(t.ScanToken(items)->kind) == kTypeEndOfLine) return false;
@@ -159,15 +456,25 @@ bool Matcher::SearchName(const SymbolRecord* list, int& index) {
 void Matcher::Operand() {
     Cursor& source = t.lineCursor;
     int64_t key;
-    if (!ReadKey(formText, key)) return;
-    TTmk::NextChar(formText); // the closing character of the marker, normally '}'
+    const Marker* marker =
+        compiledForm ? FindAt(compiledForm->markers, static_cast<int>(formText.current - formText.start))
+                     : nullptr;
+    if (marker) {
+        key = marker->key;
+        KeyTaken();
+        formText.current = formText.start + marker->end;
+    } else {
+        if (!ReadKey(formText, key)) return;
+        TTmk::NextChar(formText); // the closing character of the marker, normally '}'
+    }
     char next = *formText.current;
     t.separator = next;
-    const SymbolRecord* field = FindKeyed(t.tables[1], key);
+    const SymbolRecord* field = marker ? marker->field : FindKeyed(t.tables[1], key);
     if (!field) {
         Defective();
         return;
     }
+    const CompiledField* compiled = marker ? marker->compiled : FieldOf(field);
     int position = (static_cast<uint32_t>(field->value) >> 8) & 0xFF;
     int width = static_cast<uint32_t>(field->value) & 0xFF;
     if (width < 1 || width > 32) {
@@ -175,16 +482,26 @@ void Matcher::Operand() {
         return;
     }
     Cursor fieldText = {field->name(), field->name()};
-    int first = TTmk::NextChar(fieldText);
-    bool nameList = first == '@';
+    bool nameList;
+    bool isList = false;
+    if (compiled) {
+        nameList = compiled->nameList;
+        isList = compiled->isList;
+        fieldText.current += compiled->exprStart;
+    } else {
+        int first = TTmk::NextChar(fieldText);
+        nameList = first == '@';
+        if (nameList) {
+            int ch = TTmk::NextChar(fieldText);
+            isList = ch == '&';
+            if (!isList) TTmk::BackChar(fieldText, ch);
+        } else {
+            TTmk::BackChar(fieldText, first);
+        }
+    }
     if (nameList) {
-        int ch = TTmk::NextChar(fieldText);
-        bool isList = ch == '&';
-        if (isList)
-            t.operandValue = 0;
-        else
-            TTmk::BackChar(fieldText, ch);
-        int32_t listKey = EvaluateField(fieldText);
+        if (isList) t.operandValue = 0;
+        int32_t listKey = EvaluateField(fieldText, compiled);
         const SymbolRecord* list = t.tables[0][static_cast<uint32_t>(listKey) % 256];
         if (!list) {
             Defective();
@@ -222,21 +539,21 @@ void Matcher::Operand() {
             t.fieldValue = t.operandValue;
         }
     } else {
-        TTmk::BackChar(fieldText, first);
         t.undefinedInPass1 = kOff;
         t.tokenPushedBack = kOff;
         t.operandValue = t.EvaluateExpression(source);
         // A forward reference of the first pass counts as 0, or as the location counter in fields that
         // are relative to it, which keeps short relative forms in reach.
-        if (t.undefinedInPass1 && !strchr(fieldText.current, '$')) t.operandValue = 0;
+        bool relative = compiled ? compiled->hasDollar : strchr(fieldText.current, '$') != nullptr;
+        if (t.undefinedInPass1 && !relative) t.operandValue = 0;
         if (next != '\0' && KindType(t.token->kind) == kTypeSeparator && source.current > source.start)
             --source.current;
         t.separator = ',';
-        t.fieldValue = EvaluateField(fieldText);
+        t.fieldValue = EvaluateField(fieldText, compiled);
     }
     const char* errorAt = source.current > source.start ? source.current - 1 : source.current;
-    if (EvaluateField(fieldText) > t.operandValue) t.RecordError(36, errorAt);
-    if (EvaluateField(fieldText) < t.operandValue) t.RecordError(36, errorAt);
+    if (EvaluateField(fieldText, compiled) > t.operandValue) t.RecordError(36, errorAt);
+    if (EvaluateField(fieldText, compiled) < t.operandValue) t.RecordError(36, errorAt);
     if (t.pass >= 2 && t.mismatch == 0 && t.lineError == 0) Insert(position, width, t.fieldValue);
     TTmk::SkipBlanks(source);
     if (*formText.current == '\0' && SourceAtEnd() && t.mismatch == 0 && t.lineError == 0) {
@@ -254,17 +571,34 @@ void Matcher::Group() {
     Cursor& source = t.lineCursor;
     const char* remembered = source.current;
     int64_t firstKey, lastKey;
-    if (!ReadKey(pattern, firstKey)) return;
-    int ch = TTmk::NextChar(pattern);
-    if (ch == '-') {
-        if (!ReadKey(pattern, lastKey)) return;
+    const struct Group* group =
+        instruction ? FindAt(instruction->groups, static_cast<int>(pattern.current - pattern.start))
+                    : nullptr;
+    if (group) {
+        firstKey = group->firstKey;
+        lastKey = group->lastKey;
+        KeyTaken();
+        pattern.current = pattern.start + group->end;
     } else {
-        TTmk::BackChar(pattern, ch);
-        lastKey = firstKey;
+        if (!ReadKey(pattern, firstKey)) return;
+        int ch = TTmk::NextChar(pattern);
+        if (ch == '-') {
+            if (!ReadKey(pattern, lastKey)) return;
+        } else {
+            TTmk::BackChar(pattern, ch);
+            lastKey = firstKey;
+        }
     }
     for (int64_t key = firstKey;; ++key) {
         t.EndAttempt();
-        form = FindKeyed(t.tables[2], key);
+        if (group) {
+            size_t i = static_cast<size_t>(key - firstKey);
+            compiledForm = i < group->forms.size() ? group->forms[i] : nullptr;
+            form = compiledForm ? compiledForm->record : nullptr;
+        } else {
+            form = FindKeyed(t.tables[2], key);
+            compiledForm = form ? FormOf(form) : nullptr;
+        }
         if (!form) {
             Defective();
             return;
@@ -300,9 +634,15 @@ bool Matcher::TryCandidate(const SymbolRecord* candidate) {
     t.EndAttempt();
     c = 0;
     form = nullptr;
+    compiledForm = nullptr;
     pattern = {candidate->name(), candidate->name()};
-    n = ByteCount(candidate);
-    bytes = OpcodeBytes(candidate);
+    if (instruction) {
+        n = instruction->count;
+        bytes = instruction->bytes;
+    } else {
+        n = ByteCount(candidate);
+        bytes = OpcodeBytes(candidate);
+    }
     Clear(n);
     success = false;
     do {
@@ -328,14 +668,29 @@ bool Matcher::TryCandidate(const SymbolRecord* candidate) {
 }
 
 void Matcher::Run() {
+    // What was read from the table stays valid while no entry is added.
+    try {
+        if (!t.matchCache || t.matchCache->generation != t.tableGeneration) {
+            t.matchCache.reset(new MatchCache);
+            t.matchCache->generation = t.tableGeneration;
+        }
+        cache = t.matchCache.get();
+    } catch (const std::bad_alloc&) {
+        cache = nullptr;
+    }
     const SymbolRecord* candidate = t.foundSymbol;
     while (candidate) {
         t.foundSymbol = const_cast<SymbolRecord*>(candidate);
+        instruction = InstructionOf(candidate);
         if (TryCandidate(candidate)) break;
         if (abandoned) break;
-        do
-            candidate = candidate->next;
-        while (candidate && (candidate->kind & kClassMask) != kClassInstruction);
+        if (instruction) {
+            candidate = instruction->nextCandidate;
+        } else {
+            do
+                candidate = candidate->next;
+            while (candidate && (candidate->kind & kClassMask) != kClassInstruction);
+        }
     }
     t.DefineLabel();
     if (abandoned) {
@@ -348,7 +703,7 @@ void Matcher::Run() {
             for (int i = 0; i < n; ++i)
                 t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | bytes[i]);
             if (form) {
-                const uint8_t* formBytes = OpcodeBytes(form);
+                const uint8_t* formBytes = compiledForm ? compiledForm->bytes : OpcodeBytes(form);
                 for (int i = 0; i < formCount; ++i)
                     t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | formBytes[i]);
             }

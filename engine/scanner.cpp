@@ -102,7 +102,7 @@ bool TTmk::IsWhite(int c) {
 }
 
 // Names longer than the buffer are read to their end; the excess characters are not kept.
-void TTmk::ScanName(Cursor& cursor, char* buffer, int capacity) {
+int TTmk::ScanName(Cursor& cursor, char* buffer, int capacity) {
     SkipBlanks(cursor);
     int n = 0;
     for (;;) {
@@ -112,6 +112,7 @@ void TTmk::ScanName(Cursor& cursor, char* buffer, int capacity) {
         ++cursor.current;
     }
     buffer[n] = '\0';
+    return n;
 }
 
 int TTmk::ScanWord(Cursor& cursor, char* buffer, int first, int capacity) {
@@ -163,13 +164,12 @@ void TTmk::ConvertNumber(const char* text, int base, const char* fullText) {
     if (end == text || *end != '\0') RecordError(43, tokenStart);
 }
 
-void TTmk::ScanNumber(Cursor& cursor) {
-    char* text = token->name();
-    ScanName(cursor, text);
-    token->kind = kTokenValue;
-    size_t length = strlen(text);
-    char digits[kTokenTextCapacity];
-    memcpy(digits, text, length + 1);
+namespace {
+
+// The value of a number's text of `length` name characters: the base comes from a suffix letter (H, O
+// or Q, D, B; D and B not after a "0x" prefix, where they are hexadecimal digits), and the digits
+// before it must be all of the text. False when they are not.
+bool NumberValue(const char* text, size_t length, uint32_t& value) {
     int base = 0;
     int last = length ? text[length - 1] & ~0x20 : 0; // upper-cased (letters only matter here)
     bool secondIsX = length > 1 && (text[1] & ~0x20) == 'X';
@@ -182,8 +182,25 @@ void TTmk::ScanNumber(Cursor& cursor) {
     } else if (last == 'B' && !secondIsX) {
         base = 2;
     }
-    if (base != 0) digits[length - 1] = '\0';
-    ConvertNumber(digits, base, text);
+    // The suffix letter is no digit of its base, so the digits stop before it; with a suffix a "0x"
+    // prefix is followed by at least one more character (the suffix), which is the only case where
+    // the prefix test looks past the digits, and H, O and Q are no hexadecimal digits either.
+    size_t digits = base != 0 ? length - 1 : length;
+    value = 0;
+    const char* end = ParseUnsigned(text, base, value);
+    return end != text && end == text + digits;
+}
+
+} // namespace
+
+void TTmk::ScanNumber(Cursor& cursor) {
+    char* text = token->name();
+    int length = ScanName(cursor, text);
+    token->kind = kTokenValue;
+    uint32_t v = 0;
+    bool valid = NumberValue(text, static_cast<size_t>(length), v);
+    token->value = static_cast<int32_t>(v);
+    if (!valid) RecordError(43, tokenStart);
 }
 
 void TTmk::ScanString(Cursor& cursor) {
@@ -209,11 +226,134 @@ void TTmk::ScanString(Cursor& cursor) {
     token->value = static_cast<int32_t>(value);
 }
 
+// Takes the token read in advance at the cursor of a table field, when there is one and the separator
+// of the moment reads it the same way; false when the text has to be scanned.
+bool TTmk::TakeTableToken(Cursor& cursor) {
+    const std::vector<TableToken>& tokens = fieldTokens->tokens;
+    ptrdiff_t at = cursor.current - fieldTokens->text;
+    size_t i = fieldTokenHint;
+    if (i >= tokens.size() || tokens[i].begin != at) {
+        // Usually the next one in order; the first token after a cursor move otherwise.
+        for (i = 0; i < tokens.size() && tokens[i].begin != at; ++i) {
+        }
+        if (i == tokens.size()) return false;
+    }
+    const TableToken& k = tokens[i];
+    // Read with the separator ','; another separator reads the same text the same way unless it occurs
+    // in it (blanks before the token included), except that a ',' is then an ordinary separator.
+    if (separator != ',' && memchr(fieldTokens->text + k.begin, separator, k.end - k.begin)) return false;
+    fieldTokenHint = k.begin == k.end ? i : i + 1; // the end of line is read again and again
+    tokenStart = lineCursor.current;
+    token->name()[0] = '\0';
+    cursor.current = fieldTokens->text + k.end;
+    token->kind = k.kind;
+    switch (k.source) {
+    case TableToken::kFixed: token->value = k.value; break;
+    case TableToken::kOperandValue: token->value = operandValue; break;
+    case TableToken::kLocation: token->value = locationCounter; break;
+    case TableToken::kCodeCount: token->value = codeCount; break;
+    case TableToken::kComma: token->value = separator == ',' ? 0 : 44; break;
+    }
+    return true;
+}
+
+// Reads the token at `position` of a table text as ScanToken does with the separator ',', without any
+// effect, and moves `position` past it. False for a token whose reading depends on more than the text
+// or records an error: a name that is no operator, a string, a faulty number, an unknown character.
+bool TTmk::ReadTableToken(const char* text, const char*& position, TableToken& out) {
+    const char* p = position;
+    if (p - text > 65535) return false;
+    out.begin = static_cast<uint16_t>(p - text);
+    out.source = TableToken::kFixed;
+    out.value = 0;
+    while (IsBlank(*p))
+        ++p;
+    int c = static_cast<unsigned char>(*p);
+    char name[kTokenTextCapacity];
+    if (c == ',') {
+        ++p;
+        out.source = TableToken::kComma;
+        out.kind = kTokenSeparator;
+    } else if (Has(c, kLetter) || c == '_' || c == '.' || c == '?' || Has(c, kDigit)) {
+        size_t n = 0;
+        while (IsNameChar(*p)) {
+            if (n >= kTokenTextCapacity - 1) return false;
+            name[n++] = *p++;
+        }
+        name[n] = '\0';
+        if (Has(c, kDigit)) {
+            uint32_t v = 0;
+            if (!NumberValue(name, n, v)) return false;
+            out.kind = kTokenValue;
+            out.value = static_cast<int32_t>(v);
+        } else {
+            // Operators are registered once and never change; any other name may.
+            const SymbolRecord* found = FindSymbol(name, kClassOperator);
+            if (!found) return false;
+            out.kind = found->kind;
+            out.value = found->value;
+        }
+    } else if (c == '\n' || c == '\0') {
+        out.kind = kTokenEndOfLine;
+        out.value = 10;
+    } else {
+        ++p;
+        out.value = c;
+        switch (c) {
+        case '#':
+            out.kind = kTokenValue;
+            out.source = TableToken::kOperandValue;
+            break;
+        case '$':
+            out.kind = kTokenValue;
+            if (Has(*p, kHexDigit)) {
+                size_t n = 0;
+                while (IsNameChar(*p)) {
+                    if (n >= kTokenTextCapacity - 1) return false;
+                    name[n++] = *p++;
+                }
+                name[n] = '\0';
+                uint32_t v = 0;
+                const char* end = ParseUnsigned(name, 16, v);
+                if (end == name || *end != '\0') return false;
+                out.value = static_cast<int32_t>(v);
+            } else {
+                out.source = TableToken::kLocation;
+            }
+            break;
+        case '`':
+            out.kind = kTokenValue;
+            out.source = TableToken::kCodeCount;
+            break;
+        case '"': return false;
+        default: {
+            OperatorKind pair = DoubleOperator(c, static_cast<unsigned char>(*p));
+            if (pair.kind && *p != '\n' && *p != '\0') {
+                ++p;
+                out.kind = pair.kind;
+                out.value = pair.code;
+                break;
+            }
+            OperatorKind single = SingleOperator(c);
+            if (single.kind == kTokenUnrecognised) return false;
+            out.kind = single.kind;
+            out.value = single.code;
+            break;
+        }
+        }
+    }
+    if (p - text > 65535) return false;
+    out.end = static_cast<uint16_t>(p - text);
+    position = p;
+    return true;
+}
+
 SymbolRecord* TTmk::ScanToken(Cursor& cursor) {
     if (tokenPushedBack) {
         tokenPushedBack = kOff;
         return token;
     }
+    if (fieldTokens && &cursor == fieldCursor && TakeTableToken(cursor)) return token;
     tokenStart = lineCursor.current;
     token->kind = kTokenUnrecognised;
     token->value = 0;

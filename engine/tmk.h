@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "name_index.h"
@@ -135,6 +136,31 @@ struct MacroLine {
     static MacroLine* Allocate(const char* text);
 };
 
+// A token of a CPU table text, read once in advance so that evaluating the text again needs no scan.
+// `begin` and `end` are offsets in the text: where the scan starts (blanks before the token included)
+// and where it stops. Tokens whose value is the state of the moment say where it comes from.
+struct TableToken {
+    enum Source : uint8_t { kFixed, kOperandValue, kLocation, kCodeCount, kComma };
+    uint16_t begin;
+    uint16_t end;
+    Source source;
+    uint32_t kind;
+    int32_t value;
+};
+
+// The tokens of one table text from some position on, in order, up to its end or to the first token
+// that cannot be read in advance (a label, a string, an error).
+struct TableTokens {
+    const char* text = nullptr;
+    std::vector<TableToken> tokens;
+};
+
+// What the matcher has read in advance from the CPU table (defined in matcher.cpp).
+struct MatchCache;
+struct MatchCacheDeleter {
+    void operator()(MatchCache* cache) const;
+};
+
 enum SourceMode : int16_t { kReadingFiles = 0, kStoringMacro = 2, kExpandingMacro = 3 };
 
 class TTmk {
@@ -203,6 +229,9 @@ class TTmk {
     Cursor actualCursor = {};
     // The cursor over a CPU table field expression, where '#' stands for operandValue.
     Cursor* fieldCursor = nullptr;
+    // The tokens of that text read in advance, or null: ScanToken then takes them instead of scanning.
+    const TableTokens* fieldTokens = nullptr;
+    size_t fieldTokenHint = 0;
 
     static bool IsIdentChar(int c);
     static bool IsNameChar(int c);
@@ -223,12 +252,14 @@ class TTmk {
         while (IsBlank(*cursor.current))
             ++cursor.current;
     }
-    void ScanName(Cursor& cursor, char* buffer, int capacity = kTokenTextCapacity);
+    int ScanName(Cursor& cursor, char* buffer, int capacity = kTokenTextCapacity); // returns the length kept
     int ScanWord(Cursor& cursor, char* buffer, int first, int capacity = kTokenTextCapacity);
     SymbolRecord* ScanToken(Cursor& cursor);
     void ScanNumber(Cursor& cursor);
     void ScanString(Cursor& cursor);
     void ConvertNumber(const char* text, int base, const char* fullText);
+    bool TakeTableToken(Cursor& cursor);
+    bool ReadTableToken(const char* text, const char*& position, TableToken& out);
 
     // ---- Symbol table (symbols.cpp) ----
     int16_t hashPerm[256] = {};
@@ -334,12 +365,14 @@ class TTmk {
 
     // ---- CPU table (cputable.cpp) ----
     int16_t cpuLoaded = kOff;
+    uint32_t tableGeneration = 0; // counts the entries loaded, so that what was read from them can expire
 
     void LoadCpuTable();
 
     // ---- Instruction matching (matcher.cpp) ----
     int32_t fieldValue = 0;
     int16_t mismatch = 0;
+    std::unique_ptr<MatchCache, MatchCacheDeleter> matchCache;
 
     void MatchInstruction();
 
