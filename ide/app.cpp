@@ -11,7 +11,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QSvgRenderer>
@@ -35,6 +37,11 @@ QPixmap RenderPicture(const QString& resource, const QSize& size) {
     QPainter painter(&pixmap);
     renderer.render(&painter);
     return pixmap;
+}
+
+// Menu texts show a file's "&" as it is, not as a mnemonic.
+static QString MenuEscaped(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 static QIcon Glyph(int command) {
@@ -64,15 +71,25 @@ TTmkApp& TTmkApp::Get() {
     return *instance;
 }
 
-void TTmkApp::Start(const QStringList& arguments, bool splash) {
+void TTmkApp::Start(const QStringList& arguments, bool interactive) {
     QApplication::setWindowIcon(QIcon(RenderPicture(QStringLiteral(":/tmkw.svg"), QSize(64, 64))));
-    if (splash) {
-        auto* screen = new QSplashScreen(RenderPicture(QStringLiteral(":/splash.svg"), QSize(360, 180)));
+    if (interactive) {
+        // Above the frame, which comes up maximised while the picture is still meant to be seen.
+        auto* screen = new QSplashScreen(RenderPicture(QStringLiteral(":/splash.svg"), QSize(360, 180)),
+                                         Qt::WindowStaysOnTopHint);
         screen->setAttribute(Qt::WA_DeleteOnClose);
         screen->show();
+        QCoreApplication::processEvents(); // drawn now, before the frame is built
         QTimer::singleShot(4000, screen, &QWidget::close);
     }
     Frame = new TTmkFrame(*this);
+    if (interactive) {
+        // Shown at the screen's size at once, so the files opened below are laid out in the final area
+        // rather than in whatever size the window manager replaces later.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            Frame->setGeometry(screen->availableGeometry());
+        Frame->showMaximized();
+    }
 
     bool unregister = false;
     QStringList files;
@@ -184,6 +201,7 @@ TTmkFrame::~TTmkFrame() {
 
 QAction* TTmkFrame::MakeAction(int command, const QString& text, const QString& key, const QString& hint) {
     auto* action = new QAction(key.isEmpty() ? text : text + QLatin1Char('\t') + key, this);
+    action->setIconVisibleInMenu(false); // the glyphs belong to the tool bar; the menus are text only
     action->setData(command);
     action->setObjectName(QString::number(command));
     action->setStatusTip(hint);
@@ -289,7 +307,9 @@ void TTmkFrame::CreateMenus() {
         }
         connect(menu, &QMenu::aboutToShow, this, &TTmkFrame::UpdateCommands);
         if (fileMenu_ == nullptr) fileMenu_ = menu;
+        if (popup.items.begin()[0] == CmCascade) windowMenu_ = menu;
     }
+    connect(windowMenu_, &QMenu::aboutToShow, this, &TTmkFrame::UpdateWindowList);
     // The recent files stand above Exit, between two separators.
     recentSeparator_ = fileMenu_->insertSeparator(actions_[CmExit]);
     recentSeparator_->setVisible(false);
@@ -403,7 +423,8 @@ void TTmkFrame::UpdateRecentFiles() {
     const std::vector<std::string>& names = app_.RecentFiles.Names();
     for (size_t k = 0; k < names.size(); ++k) {
         const int id = CmRecentFirst + static_cast<int>(k);
-        auto* action = new QAction(QString::fromLocal8Bit(tmk::TRecentFiles::MenuText(k, names[k])), this);
+        const std::string name = MenuEscaped(QString::fromLocal8Bit(names[k])).toLocal8Bit().toStdString();
+        auto* action = new QAction(QString::fromLocal8Bit(tmk::TRecentFiles::MenuText(k, name)), this);
         action->setData(id);
         action->setObjectName(QString::number(id));
         connect(action, &QAction::triggered, this, [this, id] { Command(id); });
@@ -412,6 +433,53 @@ void TTmkFrame::UpdateRecentFiles() {
         actions_.insert(id, action);
     }
     recentSeparator_->setVisible(!names.empty());
+}
+
+// The open windows below the Window menu's commands, as the MDI client lists them: in the order they
+// were made, the active one checked, at most nine, and "More Windows..." for the rest. When the active
+// window is not among the first nine it takes the ninth place.
+void TTmkFrame::UpdateWindowList() {
+    for (QAction* action : windowActions_) {
+        windowMenu_->removeAction(action);
+        delete action;
+    }
+    windowActions_.clear();
+    const QList<QMdiSubWindow*> children = app_.MdiClient->subWindowList(QMdiArea::CreationOrder);
+    if (children.isEmpty()) return;
+    windowActions_ << windowMenu_->addSeparator();
+    QMdiSubWindow* active = app_.MdiClient->activeSubWindow();
+    QList<QMdiSubWindow*> listed = children.mid(0, kListedWindows);
+    if (children.size() > kListedWindows && active != nullptr && !listed.contains(active))
+        listed.back() = active;
+    for (qsizetype k = 0; k < listed.size(); ++k) {
+        QMdiSubWindow* child = listed[k];
+        QAction* action = windowMenu_->addAction(
+            QStringLiteral("&%1 %2").arg(k + 1).arg(MenuEscaped(child->windowTitle())));
+        action->setObjectName(QStringLiteral("window%1").arg(k + 1));
+        action->setCheckable(true);
+        action->setChecked(child == active);
+        QPointer<QMdiSubWindow> target(child);
+        connect(action, &QAction::triggered, this, [this, target] { app_.MdiClient->ActivateChild(target); });
+        windowActions_ << action;
+    }
+    if (children.size() > kListedWindows) {
+        QAction* more = windowMenu_->addAction(QStringLiteral("&More Windows..."));
+        more->setObjectName(QStringLiteral("moreWindows"));
+        connect(more, &QAction::triggered, this, &TTmkFrame::MoreWindows);
+        windowActions_ << more;
+    }
+}
+
+void TTmkFrame::MoreWindows() {
+    const QList<QMdiSubWindow*> children = app_.MdiClient->subWindowList(QMdiArea::CreationOrder);
+    QStringList titles;
+    for (QMdiSubWindow* child : children)
+        titles << child->windowTitle();
+    int index = static_cast<int>(children.indexOf(app_.MdiClient->activeSubWindow()));
+    if (!Dialogs().ChooseItem(this, QStringLiteral("Select Window"), QStringLiteral("&Select Window:"),
+                              titles, index))
+        return;
+    if (index >= 0 && index < children.size()) app_.MdiClient->ActivateChild(children[index]);
 }
 
 void TTmkFrame::Command(int command) {
@@ -431,7 +499,7 @@ void TTmkFrame::Command(int command) {
     case CmTileHorizontal: app_.MdiClient->Tile(Qt::Vertical); break;
     case CmTileVertical: app_.MdiClient->Tile(Qt::Horizontal); break;
     case CmArrangeIcons: app_.MdiClient->ArrangeIcons(); break;
-    case CmCloseAll: app_.MdiClient->closeAllSubWindows(); break;
+    case CmCloseAll: app_.MdiClient->CloseAll(); break;
     case CmAbout: app_.ShowAbout(); break;
     default:
         if (command >= CmRecentFirst) app_.OpenRecentFile(command);

@@ -30,9 +30,10 @@ class TTmkApp {
     TTmkApp& operator=(const TTmkApp&) = delete;
     static TTmkApp& Get();
 
-    // Builds the frame (with the splash picture when asked), then handles the command line: "-u..."
-    // removes the file association, otherwise it is written; the other arguments are files to open.
-    void Start(const QStringList& arguments, bool splash);
+    // Builds the frame, then handles the command line: "-u..." removes the file association, otherwise
+    // it is written; the other arguments are files to open. Interactive: the splash picture first, and
+    // the frame shown maximised before the files open (tests show the frame themselves).
+    void Start(const QStringList& arguments, bool interactive);
 
     void AddRecentFile(const QString& name);
     void OpenRecentFile(int commandId);
@@ -71,7 +72,10 @@ class TTmkFrame final : public QMainWindow {
     void Command(int command);
     void UpdateCommands();
     void UpdateRecentFiles();
+    void UpdateWindowList();
     QMenu* FileMenu() const { return fileMenu_; }
+    QMenu* WindowMenu() const { return windowMenu_; }
+    static constexpr qsizetype kListedWindows = 9;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,11 +89,13 @@ class TTmkFrame final : public QMainWindow {
     void CreateToolBar();
     void CreateStatusBar();
     void EditorActivated();
-    void ArrangeIcons();
+    void MoreWindows();
 
     TTmkApp& app_;
     QHash<int, QAction*> actions_;
     QMenu* fileMenu_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QList<QAction*> windowActions_;
     QAction* recentSeparator_ = nullptr;
     QList<QAction*> recentActions_;
     TTmkEditFile* watched_ = nullptr;

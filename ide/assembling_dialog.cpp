@@ -28,16 +28,32 @@ struct TUnits {
 
 TTmkDialog::TTmkDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Assembling"));
+    // A caption with the system menu and a close box, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
-    const TUnits du{fontMetrics().averageCharWidth(), fontMetrics().height()};
-    setFixedSize(du(0, 0, 377, 127).size());
+    // The horizontal unit comes from the mean width of the alphabet, as dialog units are defined; the
+    // average character width of a proportional font is often narrower than its real text.
+    const QFontMetrics fm = fontMetrics();
+    const int alphabet =
+        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const TUnits du{std::max(1, (alphabet + 26) / 52), std::max(1, fm.height())};
+    // Labels end where their fields begin; when a label is wider than its place, everything moves right
+    // by the widest shortfall, so no label is cut at the dialog's edge.
+    int shift = 0;
+    const std::pair<const char*, QRect> wide[] = {
+        {"Pass:", du(27, 11, 20, 8)}, {"Main File:", du(13, 21, 34, 8)}, {"Assembling:", du(3, 31, 44, 8)}};
+    for (const auto& [text, r] : wide)
+        shift = std::max(shift, fm.horizontalAdvance(QString::fromLatin1(text)) + 2 - (r.right() + 1));
+    const QPoint offset(shift, 0);
+    setFixedSize(du(0, 0, 377, 127).size() + QSize(shift, 0));
 
     auto label = [&](const char* text, QRect r) {
         auto* l = new QLabel(QString::fromLatin1(text), this);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // Labels end where their fields begin; a wider system font makes them grow to the left.
+        r.translate(offset);
         const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 2;
-        if (needed > r.width()) r.setLeft(std::max(0, r.right() - needed));
+        if (needed > r.width()) r.setLeft(std::max(0, r.right() + 1 - needed));
         r.setHeight(std::max(r.height(), l->fontMetrics().height()));
         l->setGeometry(r);
         return l;
@@ -48,7 +64,7 @@ TTmkDialog::TTmkDialog(QWidget* parent) : QDialog(parent) {
         f->setTextFormat(Qt::PlainText);
         f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         f->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        f->setGeometry(r);
+        f->setGeometry(r.translated(offset));
         StatusItems[id - 208] = f;
     };
     label("Pass:", du(27, 11, 20, 8));
@@ -70,13 +86,13 @@ TTmkDialog::TTmkDialog(QWidget* parent) : QDialog(parent) {
 
     assemble_ = new QPushButton(QStringLiteral("&Assemble"), this);
     assemble_->setObjectName(QString::number(kAssembleButton));
-    assemble_->setGeometry(du(68, 102, 40, 14));
+    assemble_->setGeometry(du(68, 102, 40, 14).translated(offset));
     cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel_->setObjectName(QStringLiteral("2"));
-    cancel_->setGeometry(du(169, 102, 40, 14));
+    cancel_->setGeometry(du(169, 102, 40, 14).translated(offset));
     ok_ = new QPushButton(QStringLiteral("&Ok"), this);
     ok_->setObjectName(QStringLiteral("1"));
-    ok_->setGeometry(du(169, 102, 40, 14));
+    ok_->setGeometry(du(169, 102, 40, 14).translated(offset));
     ok_->hide();
     assemble_->setDefault(true);
     assemble_->setFocus();

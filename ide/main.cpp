@@ -9,6 +9,5 @@ int main(int argc, char** argv) {
     Q_INIT_RESOURCE(tmkw);
     TTmkApp app;
     app.Start(QApplication::arguments(), true);
-    app.Frame->showMaximized();
     return QApplication::exec();
 }

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 #include "app.h"
 #include "assembling_dialog.h"
@@ -78,11 +80,25 @@ bool TTmkMDIClient::DoCommand(int command) {
     }
 }
 
+// A new window takes three quarters of the client area, each one a caption lower and further right
+// than the one before, starting again at the corner when the next would not fit.
+QRect TTmkMDIClient::DefaultGeometry(const QMdiSubWindow* child) const {
+    const QRect area = viewport()->rect();
+    const int step = std::max(8, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child) + 4);
+    const int width = std::max(std::min(area.width(), 240), area.width() * 3 / 4);
+    const int height = std::max(std::min(area.height(), 160), area.height() * 3 / 4);
+    const int fits = std::max(1, std::min(area.width() - width, area.height() - height) / step + 1);
+    const int k = static_cast<int>(subWindowList().size()) - 1; // the windows made before this one
+    const int offset = (std::max(0, k) % fits) * step;
+    return QRect(area.left() + offset, area.top() + offset, width, height);
+}
+
 TTmkMDIChild* TTmkMDIClient::AddChild(TTmkEditFile* editor) {
     QMdiSubWindow* active = activeSubWindow();
     const bool maximized = active != nullptr && active->isMaximized();
     auto* child = new TTmkMDIChild(editor);
     addSubWindow(child);
+    child->setGeometry(DefaultGeometry(child));
     if (maximized)
         child->showMaximized();
     else
@@ -104,7 +120,9 @@ TTmkMDIChild* TTmkMDIClient::OpenFile(const QString& name) {
 
 void TTmkMDIClient::OpenCommand() {
     QString name;
-    if (Dialogs().OpenFileName(TTmkApp::Get().Frame, QString(), TTmkApp::kFileFilter, name)) OpenFile(name);
+    if (Dialogs().OpenFileName(TTmkApp::Get().Frame, QString(), TTmkApp::kFileFilter, QStringLiteral("asm"),
+                               name))
+        OpenFile(name);
 }
 
 void TTmkMDIClient::SaveAllCommand() {
@@ -115,7 +133,8 @@ void TTmkMDIClient::SaveAllCommand() {
 void TTmkMDIClient::SelectMainFile() {
     QString name;
     if (Dialogs().OpenFileName(this, QStringLiteral("Select Main Assembly File"),
-                               QStringLiteral("Assembly Files (*.asm)|*.asm|All Files (*.*)|*.*|"), name))
+                               QStringLiteral("Assembly Files (*.asm)|*.asm|All Files (*.*)|*.*|"), QString(),
+                               name))
         MainFileName = name;
 }
 
@@ -160,10 +179,7 @@ void TTmkMDIClient::ShowMessage(int direction) {
         auto* editor = qobject_cast<TTmkEditFile*>(child->widget());
         if (editor == nullptr) break;
         if (tmk::SameFileNameIgnoringCase(editor->Editor().Core.FileName, message.FileName)) {
-            // An iconic window is restored: the caret has to be seen.
-            if (child->isMinimized()) child->showNormal();
-            setActiveSubWindow(child);
-            editor->setFocus();
+            ActivateChild(child); // an iconic one is restored: the caret has to be seen
             editor->GoToLine(message.Line, message.Column);
             return;
         }
@@ -193,9 +209,10 @@ void TTmkMDIClient::FontCommand() {
 void TTmkMDIClient::TabsCommand() {
     QString text = QString::number(TTmkApp::Get().TabSize);
     if (!Dialogs().InputText(this, QStringLiteral("Set Tab Length"),
-                             QStringLiteral("Choose tab length from 2 to 16 characters!"), text))
+                             QStringLiteral("Choose tab length from 2 to 16 characters!"), kTabTextLength,
+                             text))
         return;
-    const int value = tmk::LeadingDecimal(text.left(8).toStdString()); // the dialog's 9-byte buffer
+    const int value = tmk::LeadingDecimal(text.left(kTabTextLength).toStdString());
     if (value < 2 || value > 16) {
         Dialogs().Message(this, QStringLiteral("Tab length must be 2 to 16 characters"),
                           QStringLiteral("Tab Error"), tmk::TMessageIcon::Warning, TButtons::Ok);
@@ -205,35 +222,84 @@ void TTmkMDIClient::TabsCommand() {
     ApplySettingsEverywhere();
 }
 
+// Strips for up to three windows; beyond that a grid whose lanes hold n / lanes windows each, the last
+// lanes one more. A row of icons along the bottom stays uncovered.
 void TTmkMDIClient::Tile(Qt::Orientation stacking) {
     QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* child : subWindowList(QMdiArea::CreationOrder))
-        if (!child->isMinimized() && child->isVisible()) windows << child;
+    bool icons = false;
+    for (QMdiSubWindow* child : subWindowList(QMdiArea::CreationOrder)) {
+        if (!child->isVisible()) continue;
+        if (child->isMinimized())
+            icons = true;
+        else
+            windows << child;
+    }
     if (windows.isEmpty()) return;
-    const QRect area = viewport()->rect();
+    QRect area = viewport()->rect();
+    if (icons) area.setBottom(area.bottom() - IconHeight());
     const int n = static_cast<int>(windows.size());
-    for (int k = 0; k < n; ++k) {
-        QMdiSubWindow* child = windows[k];
-        if (child->isMaximized()) child->showNormal();
-        if (stacking == Qt::Vertical) {
-            const int top = area.height() * k / n;
-            child->setGeometry(0, top, area.width(), area.height() * (k + 1) / n - top);
-        } else {
-            const int left = area.width() * k / n;
-            child->setGeometry(left, 0, area.width() * (k + 1) / n - left, area.height());
+    int lanes = 1;
+    while ((lanes + 1) * (lanes + 1) <= n)
+        ++lanes;
+    if (n <= 3) lanes = 1;
+    // A lane is a column of windows stacked one above the other, or a row of windows side by side.
+    const bool columns = stacking == Qt::Vertical;
+    const int across = columns ? area.width() : area.height();
+    const int along = columns ? area.height() : area.width();
+    int k = 0;
+    for (int lane = 0; lane < lanes; ++lane) {
+        const int count = n / lanes + (lane >= lanes - n % lanes ? 1 : 0);
+        const int a0 = across * lane / lanes;
+        const int a1 = across * (lane + 1) / lanes;
+        for (int j = 0; j < count; ++j, ++k) {
+            QMdiSubWindow* child = windows[k];
+            if (child->isMaximized()) child->showNormal();
+            const int b0 = along * j / count;
+            const int b1 = along * (j + 1) / count;
+            if (columns)
+                child->setGeometry(area.left() + a0, area.top() + b0, a1 - a0, b1 - b0);
+            else
+                child->setGeometry(area.left() + b0, area.top() + a0, b1 - b0, a1 - a0);
         }
     }
 }
 
+int TTmkMDIClient::IconHeight() const {
+    for (QMdiSubWindow* child : subWindowList())
+        if (child->isMinimized()) return child->height();
+    return 0;
+}
+
 void TTmkMDIClient::ArrangeIcons() {
     int x = 0;
-    const int bottom = viewport()->height();
+    int bottom = viewport()->height();
     for (QMdiSubWindow* child : subWindowList(QMdiArea::CreationOrder)) {
-        if (!child->isMinimized()) continue;
+        if (!child->isMinimized() || !child->isVisible()) continue;
         const QSize size = child->size();
+        if (x > 0 && x + size.width() > viewport()->width()) { // the next row of icons, above
+            x = 0;
+            bottom -= size.height();
+        }
         child->move(x, bottom - size.height());
         x += size.width();
     }
+}
+
+bool TTmkMDIClient::CloseAll() {
+    // Every window is asked first; only when all agree does any of them close.
+    for (TTmkEditFile* editor : Editors())
+        if (!editor->CanClose()) return false;
+    ForgetChildren();
+    for (QMdiSubWindow* child : subWindowList(QMdiArea::CreationOrder))
+        child->close();
+    return true;
+}
+
+void TTmkMDIClient::ActivateChild(QMdiSubWindow* child) {
+    if (child == nullptr) return;
+    if (child->isMinimized()) child->showNormal();
+    setActiveSubWindow(child);
+    if (child->widget() != nullptr) child->widget()->setFocus();
 }
 
 void TTmkMDIClient::ForgetChildren() {

@@ -28,6 +28,8 @@ class TTmkMDIClient final : public QMdiArea {
   public:
     explicit TTmkMDIClient(QWidget* parent = nullptr);
 
+    static constexpr int kTabTextLength = 8; // the tab dialog's text, as its 9-byte buffer holds it
+
     int MessageNumber = 0;                          // 1-based number of the message last shown
     QString MainFileName = QStringLiteral("*.ASM"); // "*" first: none chosen yet
 
@@ -47,12 +49,18 @@ class TTmkMDIClient final : public QMdiArea {
     void FontCommand();
     void TabsCommand();
 
-    void Tile(Qt::Orientation stacking); // Vertical: one above the other; Horizontal: side by side
+    // The Window menu's commands. Tile: Vertical stacks the windows one above the other ("Tile
+    // horizontal"), Horizontal puts them side by side ("Tile vertical").
+    void Tile(Qt::Orientation stacking);
     void ArrangeIcons();
+    bool CloseAll();                          // false when a window refused, and then none has closed
+    void ActivateChild(QMdiSubWindow* child); // an iconic window is restored
     void ForgetChildren();
 
   private:
     TTmkMDIChild* AddChild(TTmkEditFile* editor);
+    QRect DefaultGeometry(const QMdiSubWindow* child) const;
+    int IconHeight() const;
     void ApplySettingsEverywhere();
 
     QFont fontData_;

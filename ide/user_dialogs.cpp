@@ -4,7 +4,9 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace {
 
@@ -35,12 +37,14 @@ class TQtDialogs final : public TUserDialogs {
         }
     }
 
-    bool OpenFileName(QWidget* parent, const QString& title, const QString& filter, QString& name) override {
+    bool OpenFileName(QWidget* parent, const QString& title, const QString& filter,
+                      const QString& defaultSuffix, QString& name) override {
         QFileDialog dialog(parent, title.isEmpty() ? QStringLiteral("Open") : title);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::ReadOnly, false);
         dialog.setNameFilters(QtNameFilters(filter));
+        dialog.setDefaultSuffix(defaultSuffix);
         if (!name.isEmpty()) dialog.selectFile(name);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         name = dialog.selectedFiles().first();
@@ -66,11 +70,28 @@ class TQtDialogs final : public TUserDialogs {
         return ok;
     }
 
-    bool InputText(QWidget* parent, const QString& title, const QString& prompt, QString& text) override {
+    bool InputText(QWidget* parent, const QString& title, const QString& prompt, int maxLength,
+                   QString& text) override {
+        QInputDialog dialog(parent);
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(prompt);
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setTextValue(text.left(maxLength));
+        if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(maxLength);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        text = dialog.textValue().left(maxLength);
+        return true;
+    }
+
+    bool ChooseItem(QWidget* parent, const QString& title, const QString& prompt, const QStringList& items,
+                    int& index) override {
+        if (items.isEmpty()) return false;
         bool ok = false;
-        const QString answer = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, text, &ok);
-        if (ok) text = answer;
-        return ok;
+        const int current = std::clamp(index, 0, static_cast<int>(items.size()) - 1);
+        const QString answer = QInputDialog::getItem(parent, title, prompt, items, current, false, &ok);
+        if (!ok) return false;
+        index = static_cast<int>(items.indexOf(answer));
+        return index >= 0;
     }
 
     void About(QWidget* parent) override {

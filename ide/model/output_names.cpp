@@ -55,7 +55,15 @@ std::string TRecentFiles::NameOf(int commandId) const {
 }
 
 std::string TRecentFiles::MenuText(size_t index, const std::string& name) {
-    return "&" + std::to_string(index + 1) + " " + name;
+    // Appended piece by piece: chained operator+ on temporaries trips GCC 12's -Wrestrict in release builds.
+    const std::string number = std::to_string(index + 1);
+    std::string text;
+    text.reserve(number.size() + name.size() + 2);
+    text.push_back('&');
+    text.append(number);
+    text.push_back(' ');
+    text.append(name);
+    return text;
 }
 
 } // namespace tmk

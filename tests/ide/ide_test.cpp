@@ -51,8 +51,10 @@ class TScriptedDialogs final : public TUserDialogs {
         answers.pop_front();
         return a;
     }
-    bool OpenFileName(QWidget*, const QString& title, const QString&, QString& name) override {
+    bool OpenFileName(QWidget*, const QString& title, const QString& filter, const QString& suffix,
+                      QString& name) override {
         titles << title;
+        filters << filter + QLatin1Char('|') + suffix;
         if (files.empty()) return false;
         name = files.front();
         files.pop_front();
@@ -71,11 +73,22 @@ class TScriptedDialogs final : public TUserDialogs {
         font = *nextFont;
         return true;
     }
-    bool InputText(QWidget*, const QString& title, const QString& prompt, QString& text) override {
+    bool InputText(QWidget*, const QString& title, const QString& prompt, int maxLength,
+                   QString& text) override {
         titles << title + QLatin1Char('|') + prompt + QLatin1Char('|') + text;
+        inputLength = maxLength;
         if (inputs.empty()) return false;
         text = inputs.front();
         inputs.pop_front();
+        return true;
+    }
+    bool ChooseItem(QWidget*, const QString& title, const QString&, const QStringList& items,
+                    int& index) override {
+        titles << title;
+        itemsShown = items;
+        itemFirst = index;
+        if (!nextItem) return false;
+        index = *nextItem;
         return true;
     }
     void About(QWidget*) override { ++abouts; }
@@ -87,6 +100,11 @@ class TScriptedDialogs final : public TUserDialogs {
     QFont fontShown;
     std::vector<TAsked> asked;
     QStringList titles;
+    QStringList filters;
+    int inputLength = 0;
+    QStringList itemsShown;
+    int itemFirst = -1;
+    std::optional<int> nextItem;
     int abouts = 0;
 };
 
@@ -404,6 +422,7 @@ TEST_F(Ide, TabsAcceptTwoToSixteenAndRefuseTheRest) {
     }
     EXPECT_EQ(dialogs.titles.back(),
               QStringLiteral("Set Tab Length|Choose tab length from 2 to 16 characters!|8"));
+    EXPECT_EQ(dialogs.inputLength, 8); // the 9-byte buffer
     for (int good : {2, 16}) {
         dialogs.inputs = {QString::number(good)};
         frame->Command(CmTabs);
@@ -441,6 +460,194 @@ TEST_F(Ide, DroppedFilesOpenInOrder) {
     EXPECT_EQ(editors[0]->FileName(), Path("a.asm"));
     EXPECT_EQ(editors[1]->FileName(), Path("b.asm"));
     EXPECT_EQ(QString::fromStdString(app->RecentFiles.Names()[0]), Path("b.asm"));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The MDI client's windows
+
+TEST_F(Ide, NewWindowsCascadeAtThreeQuartersOfTheClientArea) {
+    NewEditor();
+    NewEditor();
+    const QList<QMdiSubWindow*> w = client->subWindowList(QMdiArea::CreationOrder);
+    const QSize area = client->viewport()->size();
+    EXPECT_EQ(w[0]->geometry(), QRect(0, 0, area.width() * 3 / 4, area.height() * 3 / 4));
+    EXPECT_EQ(w[1]->size(), w[0]->size());
+    EXPECT_GT(w[1]->x(), 0);
+    EXPECT_EQ(w[1]->x(), w[1]->y());
+    // A maximised active window makes the next one maximised too.
+    w[1]->showMaximized();
+    NewEditor();
+    EXPECT_TRUE(client->activeSubWindow()->isMaximized());
+}
+
+TEST_F(Ide, WindowMenuListsTheOpenWindowsAndActivatesThem) {
+    WriteText(Path("r&d.asm"), "X\n");
+    client->OpenFile(Path("r&d.asm"));
+    NewEditor();
+    NewEditor();
+    frame->UpdateWindowList();
+    auto listed = [&] {
+        QStringList texts;
+        bool below = false;
+        for (QAction* a : frame->WindowMenu()->actions()) {
+            if (below && !a->isSeparator())
+                texts << (a->isChecked() ? QStringLiteral("*") : QString()) + a->text();
+            if (a == frame->Action(CmCloseAll)) below = true;
+        }
+        return texts;
+    };
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("&1 ") + Path("r&&d.asm"), QStringLiteral("&2 Untitled"),
+                                     QStringLiteral("*&3 Untitled")}));
+    QList<QMdiSubWindow*> w = client->subWindowList(QMdiArea::CreationOrder);
+    w[0]->showMinimized();
+    frame->findChild<QAction*>(QStringLiteral("window1"))->trigger();
+    EXPECT_EQ(client->activeSubWindow(), w[0]);
+    EXPECT_FALSE(w[0]->isMinimized()); // an iconic window is restored
+    frame->UpdateWindowList();
+    EXPECT_TRUE(listed()[0].startsWith(QLatin1Char('*')));
+
+    // Beyond nine windows: the first nine, the active one in the ninth place, and More Windows.
+    for (int k = 0; k < 8; ++k)
+        NewEditor();
+    w = client->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(w.size(), 11);
+    frame->UpdateWindowList();
+    QStringList texts = listed();
+    ASSERT_EQ(texts.size(), 10);
+    EXPECT_EQ(texts[8], QStringLiteral("*&9 Untitled"));
+    EXPECT_EQ(texts[9], QStringLiteral("&More Windows..."));
+    dialogs.nextItem = 1;
+    frame->findChild<QAction*>(QStringLiteral("moreWindows"))->trigger();
+    EXPECT_EQ(dialogs.titles.back(), QStringLiteral("Select Window"));
+    EXPECT_EQ(dialogs.itemsShown.size(), 11);
+    EXPECT_EQ(dialogs.itemFirst, 10);
+    EXPECT_EQ(client->activeSubWindow(), w[1]);
+    // The list goes with the last window.
+    client->ForgetChildren();
+    for (QMdiSubWindow* child : w)
+        child->close();
+    QApplication::processEvents();
+    frame->UpdateWindowList();
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_FALSE(frame->WindowMenu()->actions().back()->isSeparator());
+}
+
+TEST_F(Ide, TileCascadeAndArrangeIcons) {
+    for (int k = 0; k < 2; ++k)
+        NewEditor();
+    QList<QMdiSubWindow*> w = client->subWindowList(QMdiArea::CreationOrder);
+    const QRect area = client->viewport()->rect();
+    frame->Command(CmTileHorizontal); // one above the other, full width
+    EXPECT_EQ(w[0]->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+    EXPECT_EQ(w[1]->geometry(), QRect(0, area.height() / 2, area.width(), area.height() - area.height() / 2));
+    frame->Command(CmTileVertical); // side by side, full height
+    EXPECT_EQ(w[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    EXPECT_EQ(w[1]->geometry().left(), area.width() / 2);
+    frame->Command(CmCascade);
+    EXPECT_LT(w[0]->pos().x(), w[1]->pos().x());
+    EXPECT_LT(w[0]->pos().y(), w[1]->pos().y());
+
+    // Five windows: a grid of two lanes holding two and three, covering the area without overlap.
+    for (int k = 0; k < 3; ++k)
+        NewEditor();
+    w = client->subWindowList(QMdiArea::CreationOrder);
+    for (int command : {CmTileHorizontal, CmTileVertical}) {
+        frame->Command(command);
+        int covered = 0;
+        for (int a = 0; a < 5; ++a) {
+            covered += w[a]->width() * w[a]->height();
+            for (int b = a + 1; b < 5; ++b)
+                EXPECT_FALSE(w[a]->geometry().intersects(w[b]->geometry())) << command << a << b;
+        }
+        EXPECT_EQ(covered, area.width() * area.height()) << command;
+    }
+    frame->Command(CmTileVertical);
+    EXPECT_EQ(w[0]->width(), area.width() / 2); // the first row holds two
+    EXPECT_EQ(w[2]->width(), area.width() / 3); // the second three
+
+    // Icons go along the bottom, side by side; tiling then leaves their row free.
+    w[3]->showMinimized();
+    w[4]->showMinimized();
+    w[3]->move(200, 10);
+    frame->Command(CmArrangeIcons);
+    EXPECT_EQ(w[3]->geometry().bottom(), area.bottom());
+    EXPECT_EQ(w[3]->x(), 0);
+    EXPECT_EQ(w[4]->x(), w[3]->width());
+    EXPECT_EQ(w[4]->geometry().bottom(), area.bottom());
+    frame->Command(CmTileHorizontal);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_LE(w[k]->geometry().bottom(), w[3]->geometry().top() - 1) << k;
+}
+
+TEST_F(Ide, CloseAllAsksEveryWindowFirstAndClosesNoneWhenOneRefuses) {
+    WriteText(Path("a.asm"), "A\n");
+    client->OpenFile(Path("a.asm"));
+    TTmkEditFile* a = client->ActiveEditor();
+    Type(a, QStringLiteral("1"));
+    TTmkEditFile* b = NewEditor();
+    Type(b, QStringLiteral("2"));
+    NewEditor(); // unchanged: not asked
+    dialogs.answers = {TAnswer::Yes, TAnswer::Cancel};
+    frame->Command(CmCloseAll);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(client->subWindowList().size(), 3); // none closed, the first one saved
+    EXPECT_EQ(ReadText(Path("a.asm")), "1A\n");
+    dialogs.answers = {TAnswer::No};
+    frame->Command(CmCloseAll);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.asked.size(), 3u);
+    EXPECT_TRUE(client->subWindowList().isEmpty());
+    EXPECT_FALSE(frame->Action(CmCloseAll)->isEnabled());
+    EXPECT_FALSE(frame->Action(CmSaveAll)->isEnabled());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// File commands
+
+TEST_F(Ide, OpenTakesOneFileAndOpensTheSameFileTwiceInTwoWindows) {
+    WriteText(Path("p.asm"), "NOP\n");
+    dialogs.files = {Path("p.asm"), Path("p.asm")};
+    frame->Command(CmOpen);
+    frame->Command(CmOpen);
+    EXPECT_EQ(dialogs.titles, (QStringList{QString(), QString()})); // the dialog's own title
+    EXPECT_EQ(dialogs.filters.value(0), TTmkApp::kFileFilter + QStringLiteral("|asm"));
+    ASSERT_EQ(client->Editors().size(), 2);
+    EXPECT_EQ(client->Editors()[0]->FileName(), client->Editors()[1]->FileName());
+    EXPECT_EQ(client->activeSubWindow()->windowTitle(), Path("p.asm"));
+    EXPECT_EQ(app->RecentFiles.Names().size(), 1u);
+    frame->Command(CmOpen); // cancelled
+    EXPECT_EQ(client->Editors().size(), 2);
+}
+
+TEST_F(Ide, SaveAllWritesEveryWindowAndAsksANameForAnUntitledOne) {
+    WriteText(Path("same.asm"), "A\r\nB\r\n");
+    client->OpenFile(Path("same.asm"));
+    TTmkEditFile* untitled = NewEditor();
+    Type(untitled, QStringLiteral("NEW"));
+    QFile::remove(Path("same.asm")); // unchanged, yet written back
+    dialogs.files = {Path("new.asm")};
+    frame->Command(CmSaveAll);
+    EXPECT_EQ(dialogs.titles, QStringList{QStringLiteral("save")});
+    EXPECT_EQ(ReadText(Path("same.asm")), "A\r\nB\r\n");
+    EXPECT_EQ(ReadText(Path("new.asm")), "NEW\n");
+    EXPECT_EQ(client->activeSubWindow()->windowTitle(), Path("new.asm"));
+    EXPECT_FALSE(frame->Action(CmSave)->isEnabled()); // nothing modified now
+    Type(untitled, QStringLiteral("!"));
+    EXPECT_TRUE(frame->Action(CmSave)->isEnabled());
+    Key(untitled, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadText(Path("new.asm")), "NEW!\n");
+    EXPECT_FALSE(frame->Action(CmUndo)->isEnabled()); // no undo reaches back beyond a save
+}
+
+TEST_F(Ide, MainFileDialogAndItsCancel) {
+    frame->Command(CmMainFile);
+    EXPECT_EQ(client->MainFileName, QStringLiteral("*.ASM"));
+    EXPECT_EQ(dialogs.titles.value(0), QStringLiteral("Select Main Assembly File"));
+    EXPECT_EQ(dialogs.filters.value(0), QStringLiteral("Assembly Files (*.asm)|*.asm|All Files (*.*)|*.*||"));
+    dialogs.files = {Path("m.asm")};
+    frame->Command(CmMainFile);
+    EXPECT_EQ(client->MainFileName, Path("m.asm"));
 }
 
 // ---------------------------------------------------------------------------------------------------------
