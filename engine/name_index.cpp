@@ -41,6 +41,32 @@ void NameIndex::Grow() {
     }
 }
 
+namespace {
+
+inline bool IsLabel(const SymbolRecord* r) {
+    return (r->kind & kClassMask) == kClassLabel;
+}
+inline uint16_t Owner(const SymbolRecord* r) {
+    return static_cast<uint16_t>(r->kind & 0xFFFF);
+}
+
+} // namespace
+
+void NameIndex::Note(uint32_t index, SymbolRecord* record) {
+    Many& m = many[index];
+    m.records.push_back(record);
+    uint32_t position = static_cast<uint32_t>(m.records.size());
+    uint32_t& ofClass = m.firstOfClass[(record->kind & kClassMask) >> 28];
+    if (!ofClass) ofClass = position;
+    if (!IsLabel(record)) {
+        if (!m.firstNonLabel) m.firstNonLabel = position;
+    } else if (Owner(record) == 0) {
+        if (!m.firstGlobalLabel) m.firstGlobalLabel = position;
+    } else {
+        firstLocal.emplace(static_cast<uint64_t>(index) << 16 | Owner(record), position); // keeps the first
+    }
+}
+
 void NameIndex::Add(SymbolRecord* record) {
     const char* name = record->name();
     size_t length = BareLength(name);
@@ -52,18 +78,43 @@ void NameIndex::Add(SymbolRecord* record) {
         ++count;
         return;
     }
-    if (slot.later == 0) {
-        later.emplace_back();
-        slot.later = static_cast<uint32_t>(later.size());
+    if (slot.many == 0) {
+        many.emplace_back();
+        slot.many = static_cast<uint32_t>(many.size());
+        Note(slot.many - 1, slot.first);
     }
-    later[slot.later - 1].push_back(record);
+    Note(slot.many - 1, record);
 }
 
-NameIndex::Entry NameIndex::Find(const char* name, size_t length) const {
-    if (cells.empty()) return {};
+SymbolRecord* NameIndex::Find(const char* name, size_t length, uint32_t symbolClass, bool expanding,
+                              uint16_t owner) const {
+    if (cells.empty()) return nullptr;
     const Slot& slot = cells[Probe(name, length, Hash(name, length))];
-    if (!slot.first) return {};
-    return {slot.first, slot.later ? &later[slot.later - 1] : nullptr};
+    SymbolRecord* r = slot.first;
+    if (!r) return nullptr;
+    if (!slot.many) {
+        if (symbolClass != 0 && (r->kind & kClassMask) != symbolClass) return nullptr;
+        if (expanding && IsLabel(r) && Owner(r) != 0 && Owner(r) != owner) return nullptr;
+        return r;
+    }
+    if (symbolClass & ~kClassMask) return nullptr; // no record has such a class
+    const Many& m = many[slot.many - 1];
+    uint32_t position;
+    if (!expanding || (symbolClass != 0 && symbolClass != kClassLabel)) {
+        // No expansion filter applies: the first record of the class.
+        position = symbolClass == 0 ? 1 : m.firstOfClass[symbolClass >> 28];
+    } else {
+        // The earliest of: a label of no expansion, the first label of this expansion, and, for any
+        // class, the first record that is no label.
+        auto earlier = [](uint32_t a, uint32_t b) { return a == 0 ? b : b == 0 ? a : a < b ? a : b; };
+        position = m.firstGlobalLabel;
+        if (owner != 0) {
+            auto local = firstLocal.find(static_cast<uint64_t>(slot.many - 1) << 16 | owner);
+            if (local != firstLocal.end()) position = earlier(position, local->second);
+        }
+        if (symbolClass == 0) position = earlier(position, m.firstNonLabel);
+    }
+    return position ? m.records[position - 1] : nullptr;
 }
 
 } // namespace tmk

@@ -2,13 +2,16 @@
 // character, '|' or '^' (where an instruction entry's operand pattern begins).
 //
 // The chains keep every record in insertion order and stay the authority; the index only lists, for each
-// bare name, the records that carry it, oldest first. A chain walk for a name without such a character
+// bare name, the records that carry it, oldest first, and where the first of each class and the first
+// label of each macro expansion stand among them. A chain walk for a name without such a character
 // compares equal exactly with the records of that bare name, in the same order, so a lookup through the
-// index returns the record the walk returns, without the walk past thousands of other labels.
+// index returns the record the walk returns, without the walk past thousands of other labels or past
+// the labels of thousands of other expansions.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace tmk {
@@ -17,12 +20,6 @@ struct SymbolRecord;
 
 class NameIndex {
   public:
-    // The records of one bare name, oldest first: `first`, then the `later` ones (null when none).
-    struct Entry {
-        SymbolRecord* first = nullptr;
-        const std::vector<SymbolRecord*>* later = nullptr;
-    };
-
     static bool EndsName(unsigned char c) {
         return c == '\0' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' ||
                c == '|' || c == '^';
@@ -36,23 +33,38 @@ class NameIndex {
     }
 
     void Add(SymbolRecord* record);
-    // The records whose bare name is the first `length` characters of `name`.
-    Entry Find(const char* name, size_t length) const;
+    // The first record, in chain order, whose bare name is the first `length` characters of `name` and
+    // that a lookup for `symbolClass` (0: any) takes: inside a macro expansion (`expanding`), labels
+    // local to an expansion other than `owner` are passed over. Constant time, however many records
+    // the name has.
+    SymbolRecord* Find(const char* name, size_t length, uint32_t symbolClass, bool expanding,
+                       uint16_t owner) const;
 
   private:
     struct Slot {
         SymbolRecord* first;
         uint32_t hash;
-        uint32_t later; // 1 + index into `later`, 0 while the name has one record
+        uint32_t many; // 1 + index into `many`, 0 while the name has one record
+    };
+    // A name with more than one record: where the first of each kind of record stands. Positions count
+    // the name's records in chain order, plus one (0: none).
+    struct Many {
+        std::vector<SymbolRecord*> records;
+        uint32_t firstOfClass[8] = {};
+        uint32_t firstGlobalLabel = 0; // a label of no expansion
+        uint32_t firstNonLabel = 0;
     };
     // Open addressing, a power of two long, at most half full. (Not named "slots": Qt defines that word.)
     std::vector<Slot> cells;
-    std::vector<std::vector<SymbolRecord*>> later;
+    std::vector<Many> many;
+    // The first label of each expansion, by (index into `many`) << 16 | expansion.
+    std::unordered_map<uint64_t, uint32_t> firstLocal;
     size_t count = 0;
 
     static uint32_t Hash(const char* name, size_t length);
     size_t Probe(const char* name, size_t length, uint32_t hash) const;
     void Grow();
+    void Note(uint32_t index, SymbolRecord* record);
 };
 
 } // namespace tmk

@@ -63,12 +63,8 @@ SymbolRecord* TTmk::FindSymbol(const char* name, uint32_t symbolClass) {
     size_t length = NameIndex::BareLength(name);
     if (name[length] == '\0') {
         // The records whose names compare equal are exactly those of this bare name, in chain order.
-        NameIndex::Entry same = nameIndex.Find(name, length);
-        if (same.first && IsLookupResult(same.first, symbolClass)) return same.first;
-        if (same.later)
-            for (SymbolRecord* r : *same.later)
-                if (IsLookupResult(r, symbolClass)) return r;
-        return nullptr;
+        return nameIndex.Find(name, length, symbolClass, sourceMode == kExpandingMacro,
+                              static_cast<uint16_t>(expansionNumber));
     }
     // A searched name with a blank, '|' or '^' inside compares past a stored bare name: walk the chain.
     for (SymbolRecord* r = tables[3][HashName(name)]; r; r = r->next)

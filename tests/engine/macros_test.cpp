@@ -60,6 +60,27 @@ TEST(Macros, LabelsAreLocalToTheirExpansion) {
     EXPECT_EQ(Label(r, "V"), 0);  // outside, the first expansion's L
 }
 
+TEST(Macros, EveryExpansionFindsItsOwnLabelAmongThousands) {
+    // 32,770 expansions, each with its own L: expansion k (from 0) puts L at 2k and then LOW L. The
+    // numbers pass 32767, where a signed comparison of owners would go wrong, and every lookup must
+    // find its own L among all the others without looking at them one by one.
+    constexpr int kCalls = 32770;
+    std::string source = "\tHOF\t\"BIN8\"\nM\tMACRO\nL\tDFB\t0\n\tDFB\tLOW L\n\tENDM\n";
+    for (int i = 0; i < kCalls; ++i)
+        source += "\tM\n";
+    RunOptions options;
+    options.listing = false;
+    options.object = true;
+    auto r = Assemble(source, options);
+    EXPECT_EQ(r.errors, 0) << r.errorFile.substr(0, 400);
+    ASSERT_EQ(r.object.size(), 2u * kCalls);
+    int wrong = 0;
+    for (int k = 0; k < kCalls; ++k)
+        if (r.object[2 * k] != 0 || static_cast<unsigned char>(r.object[2 * k + 1]) != ((2 * k) & 0xFF))
+            ++wrong;
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Macros, GlobalLabelIsSharedByExpansions) {
     // L exists outside before the expansion: the expansion finds that record instead of making its own.
     auto r = Assemble("L\nM\tMACRO\nL\n\tENDM\n\tM\n");
