@@ -27,8 +27,9 @@ int TTmk::ReadOnOff() {
     return -1;
 }
 
-// label EQU expression
-void TTmk::DoEqu() {
+// The value of an EQU or SETL line for its label. A label that exists takes the new value; the change is
+// a phase error unless `setl` and the label was made redefinable.
+void TTmk::DefineValue(bool setl) {
     equLine = kOn;
     int32_t value = EvaluateExpression(lineCursor);
     listAddress = static_cast<uint32_t>(value);
@@ -38,29 +39,21 @@ void TTmk::DoEqu() {
     }
     SymbolRecord* p = FindSymbol(label, kClassLabel);
     if (!p) {
-        InsertSymbol(label, kKindLabel, value);
+        InsertSymbol(label, setl ? kKindRedefinable : kKindLabel, value);
     } else if (p->value != value) {
-        RecordError(32, line);
+        if (!setl || KindFlags(p->kind) != 2) RecordError(32, line);
         p->value = value;
     }
 }
 
+// label EQU expression
+void TTmk::DoEqu() {
+    DefineValue(false);
+}
+
 // label SETL expression
 void TTmk::DoSetl() {
-    equLine = kOn;
-    int32_t value = EvaluateExpression(lineCursor);
-    listAddress = static_cast<uint32_t>(value);
-    if (label[0] == '\0') {
-        RecordError(29, line);
-        return;
-    }
-    SymbolRecord* p = FindSymbol(label, kClassLabel);
-    if (!p) {
-        InsertSymbol(label, kKindRedefinable, value);
-    } else if (p->value != value) {
-        if (KindFlags(p->kind) != 2) RecordError(32, line);
-        p->value = value;
-    }
+    DefineValue(true);
 }
 
 // newname ALIAS "DIRECTIVE"

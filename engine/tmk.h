@@ -332,6 +332,7 @@ class TTmk {
     int ReadOnOff();
     void UpperCaseRestOfLine();
     void SetFromOperand(int16_t& setting, int32_t low, int32_t high);
+    void DefineValue(bool setl);
 
     // ---- Conditional assembly (conditional.cpp) ----
     int16_t ifDepth = 0;
