@@ -73,21 +73,25 @@ TTmkApp& TTmkApp::Get() {
 
 void TTmkApp::Start(const QStringList& arguments, bool interactive) {
     QApplication::setWindowIcon(QIcon(RenderPicture(QStringLiteral(":/tmkw.svg"), QSize(64, 64))));
+    QSplashScreen* splash = nullptr;
     if (interactive) {
         // Above the frame, which comes up maximised while the picture is still meant to be seen.
-        auto* screen = new QSplashScreen(RenderPicture(QStringLiteral(":/splash.svg"), QSize(360, 180)),
-                                         Qt::WindowStaysOnTopHint);
-        screen->setAttribute(Qt::WA_DeleteOnClose);
-        screen->show();
+        splash = new QSplashScreen(RenderPicture(QStringLiteral(":/splash.svg"), QSize(360, 180)),
+                                   Qt::WindowStaysOnTopHint);
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        splash->show();
         QCoreApplication::processEvents(); // drawn now, before the frame is built
-        QTimer::singleShot(4000, screen, &QWidget::close);
+        QTimer::singleShot(4000, splash, &QWidget::close);
     }
     Frame = new TTmkFrame(*this);
+    // The picture took the activation when it came up; the frame gets it back when it goes.
+    if (splash != nullptr)
+        QObject::connect(splash, &QObject::destroyed, Frame, [frame = Frame] { frame->activateWindow(); });
     if (interactive) {
         // Shown at the screen's size at once, so the files opened below are laid out in the final area
         // rather than in whatever size the window manager replaces later.
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            Frame->setGeometry(screen->availableGeometry());
+        if (const QScreen* display = QGuiApplication::primaryScreen())
+            Frame->setGeometry(display->availableGeometry());
         Frame->showMaximized();
     }
 
@@ -456,7 +460,8 @@ void TTmkFrame::UpdateWindowList() {
         QAction* action = windowMenu_->addAction(
             QStringLiteral("&%1 %2").arg(k + 1).arg(MenuEscaped(child->windowTitle())));
         action->setObjectName(QStringLiteral("window%1").arg(k + 1));
-        action->setCheckable(true);
+        // Only the active window carries a mark; the others show none, not an empty box.
+        action->setCheckable(child == active);
         action->setChecked(child == active);
         QPointer<QMdiSubWindow> target(child);
         connect(action, &QAction::triggered, this, [this, target] { app_.MdiClient->ActivateChild(target); });
