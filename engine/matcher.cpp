@@ -16,6 +16,7 @@
 // state behind; a text that cannot be read in advance (a key that is a label, say) is read as before.
 #include <cstring>
 #include <new>
+#include <string>
 #include <unordered_map>
 
 #include "tmk.h"
@@ -43,6 +44,157 @@ const SymbolRecord* FindKeyed(SymbolRecord* const* table, int64_t key) {
     return nullptr;
 }
 
+// An expression of a field text grouped as the evaluator groups it: nodes in the order the evaluator
+// finishes them (operands before their operator), so that evaluating them in order applies the same
+// operators to the same values.
+struct ExpressionNode {
+    enum Type : uint8_t { kValue, kUnary, kBinary };
+    Type type;
+    TableToken value;  // kValue
+    int32_t code = 0;  // kUnary, kBinary
+    uint8_t left = 0;  // operand of kUnary, left operand of kBinary
+    uint8_t right = 0; // right operand of kBinary
+};
+
+struct CompiledExpression {
+    static constexpr size_t kMaxNodes = 64;
+    int begin = 0, end = 0; // the text it takes, the ending ',' or end of line included
+    bool endsWithComma = false;
+    std::vector<ExpressionNode> nodes;
+};
+
+// Reads one expression from tokens read in advance as TTmk::Evaluate reads it from the text, building
+// nodes instead of values. Gives up wherever the evaluator would record an error: the text is then
+// evaluated as written.
+class ExpressionReader {
+  public:
+    ExpressionReader(const std::vector<TableToken>& tokens, size_t first) : k(tokens), i(first) {}
+
+    bool Read(CompiledExpression& e) {
+        e.begin = i < k.size() ? k[i].begin : 0;
+        nodes = &e.nodes;
+        // The evaluator ends a whole expression at its ending token, never with a token put back.
+        if (Expression(kTopLevel) < 0 || !last || pushedBack || !IsEnd(KindType(last->kind))) return false;
+        e.endsWithComma = KindType(last->kind) == kTypeSeparator;
+        e.end = last->end;
+        return true;
+    }
+    size_t Position() const { return i; }
+
+  private:
+    static constexpr int kTopLevel = 15; // the evaluator's levels
+    static constexpr int kGroupLevel = 13;
+    const std::vector<TableToken>& k;
+    size_t i;
+    const TableToken* last = nullptr;
+    bool pushedBack = false;
+    int depth = 0;
+    std::vector<ExpressionNode>* nodes = nullptr;
+
+    const TableToken* Next() {
+        if (pushedBack) {
+            pushedBack = false;
+            return last;
+        }
+        if (i >= k.size()) return nullptr;
+        last = &k[i];
+        if (last->kind != kTokenEndOfLine) ++i; // the end of line is read again and again
+        return last;
+    }
+    int Add(ExpressionNode node) {
+        if (nodes->size() >= CompiledExpression::kMaxNodes) return -1;
+        nodes->push_back(node);
+        return static_cast<int>(nodes->size() - 1);
+    }
+    static bool IsEnd(uint32_t type) { return type == kTypeSeparator || type == kTypeEndOfLine; }
+    static bool KnownUnary(int32_t code) {
+        switch (code) {
+        case '!':
+        case '~':
+        case 7:
+        case '+':
+        case '-':
+        case 4:
+        case 5:
+        case 6:
+        case '{': return true;
+        default: return false;
+        }
+    }
+    static bool KnownBinary(int32_t code) {
+        switch (code) {
+        case '*':
+        case '/':
+        case '%':
+        case '+':
+        case '-':
+        case 0x3C3C:
+        case 0x3E3E:
+        case '<':
+        case 0x3C3D:
+        case '>':
+        case 0x3E3D:
+        case 0x3D3D:
+        case 0x213D:
+        case '&':
+        case '^':
+        case '|':
+        case 0x2626:
+        case 0x7C7C: return true;
+        default: return false;
+        }
+    }
+
+    int Expression(int limit) {
+        int v;
+        const TableToken* t = Next();
+        if (!t) return -1;
+        uint32_t type = KindType(t->kind);
+        if (type == kTypeValue) {
+            ExpressionNode node{ExpressionNode::kValue, *t};
+            v = Add(node);
+        } else if (type == kTypeOperator && (KindFlags(t->kind) & 2)) {
+            int32_t code = t->value;
+            int level = code == '+' || code == '-' ? 1 : static_cast<int>(KindPrecedence(t->kind));
+            if (depth >= kMaxExpressionDepth || !KnownUnary(code)) return -1;
+            ++depth;
+            int o = Expression(level);
+            --depth;
+            if (o < 0) return -1;
+            ExpressionNode node{ExpressionNode::kUnary, {}, code, static_cast<uint8_t>(o)};
+            v = Add(node);
+        } else {
+            return -1;
+        }
+        while (v >= 0) {
+            t = Next();
+            if (!t) return -1;
+            type = KindType(t->kind);
+            if (IsEnd(type)) {
+                if (limit != kTopLevel) pushedBack = true;
+                return limit == kGroupLevel ? -1 : v;
+            }
+            if (type != kTypeOperator || !(KindFlags(t->kind) & 1)) return -1;
+            int p = static_cast<int>(KindPrecedence(t->kind));
+            if (p >= limit) {
+                pushedBack = true;
+                return v;
+            }
+            int32_t code = t->value;
+            if (code == '}') return limit == kGroupLevel ? v : -1;
+            if (depth >= kMaxExpressionDepth || !KnownBinary(code)) return -1;
+            ++depth;
+            int r = Expression(p);
+            --depth;
+            if (r < 0) return -1;
+            ExpressionNode node{
+                ExpressionNode::kBinary, {}, code, static_cast<uint8_t>(v), static_cast<uint8_t>(r)};
+            v = Add(node);
+        }
+        return -1;
+    }
+};
+
 // The field of an operand marker: its place in the code and its text, read once.
 struct CompiledField {
     bool nameList = false;
@@ -50,6 +202,8 @@ struct CompiledField {
     bool hasDollar = false; // the text refers to the location counter
     int exprStart = 0;      // where the first expression (or the list key) begins
     TableTokens tokens;     // from exprStart on
+    // The expressions, from the first on, as far as they can be read in advance without an error.
+    std::vector<CompiledExpression> expressions;
 };
 
 struct CompiledList {
@@ -86,7 +240,10 @@ struct CompiledInstruction {
     int count = 0;
     const uint8_t* bytes = nullptr;
     std::vector<Group> groups;
-    const SymbolRecord* nextCandidate = nullptr; // the next instruction entry of the chain
+    const SymbolRecord* nextCandidate = nullptr;               // the next instruction entry of the chain
+    mutable const CompiledInstruction* nextCompiled = nullptr; // what was read from it, once known
+    std::string head; // the text before the first group (or all of it), without blanks
+    int headEnd = 0;  // where that text ends
 };
 
 template <typename T> const T* FindAt(const std::vector<T>& v, int at) {
@@ -145,6 +302,7 @@ class Matcher {
     void Operand();
     bool SearchName(const SymbolRecord* list, int& index);
     int32_t EvaluateField(Cursor& field, const CompiledField* compiled);
+    bool Compute(const CompiledExpression& e, int32_t& result);
     void Insert(int position, int width, int32_t value);
     void Clear(int count);
     bool ReadKey(Cursor& text, int64_t& key);
@@ -192,6 +350,10 @@ const CompiledInstruction* Matcher::CompileInstruction(const SymbolRecord* recor
     while (next && (next->kind & kClassMask) != kClassInstruction)
         next = next->next;
     compiled->nextCandidate = next;
+    const char* h = record->name();
+    for (; *h && *h != '|'; ++h)
+        if (!TTmk::IsBlank(*h)) compiled->head += *h;
+    compiled->headEnd = static_cast<int>(h - record->name());
     // The groups where the main loop meets them: it reads the text one character at a time, skipping
     // blanks, and a group's keys right after its '|'.
     const char* text = record->name();
@@ -292,6 +454,15 @@ CompiledField* Matcher::CompileField(const SymbolRecord* record) {
         compiled->tokens.tokens.push_back(k);
         if (k.kind == kTokenEndOfLine) break;
     }
+    // The expressions one after the other, as long as they can be read in advance.
+    for (size_t i = 0; i < compiled->tokens.tokens.size();) {
+        ExpressionReader reader(compiled->tokens.tokens, i);
+        CompiledExpression e;
+        if (!reader.Read(e)) break;
+        compiled->expressions.push_back(std::move(e));
+        if (!compiled->expressions.back().endsWithComma) break;
+        i = reader.Position();
+    }
     slot = std::move(compiled);
     return slot.get();
 }
@@ -378,13 +549,67 @@ void Matcher::KeyTaken() {
 
 int32_t Matcher::EvaluateField(Cursor& field, const CompiledField* compiled) {
     t.tokenPushedBack = kOff;
+    if (compiled) {
+        int at = static_cast<int>(field.current - field.start);
+        for (const CompiledExpression& e : compiled->expressions) {
+            if (e.begin != at) continue;
+            // Another separator than ',' reads the text the same way unless it occurs in it.
+            if (t.separator != ',' && memchr(field.start + e.begin, t.separator, e.end - e.begin)) break;
+            int32_t v;
+            if (!Compute(e, v)) break; // an error on the way: the evaluator records it
+            // The state the evaluator leaves: the ending token read, no error.
+            field.current = field.start + e.end;
+            t.tokenStart = t.lineCursor.current;
+            t.token->name()[0] = '\0';
+            if (e.endsWithComma) {
+                t.token->kind = kTokenSeparator;
+                t.token->value = t.separator == ',' ? 0 : 44;
+            } else {
+                t.token->kind = kTokenEndOfLine;
+                t.token->value = 10;
+            }
+            t.expressionError = kOff;
+            t.expressionDepth = 0;
+            return v;
+        }
+    }
     t.fieldCursor = &field;
     t.fieldTokens = compiled ? &compiled->tokens : nullptr;
-    t.fieldTokenHint = 0;
     int32_t v = t.EvaluateExpression(field);
     t.fieldCursor = nullptr;
     t.fieldTokens = nullptr;
     return v;
+}
+
+// The value of an expression read in advance; false where an operator would record an error (division
+// by zero, a shift of 32 or more), which only the evaluator does.
+bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
+    int32_t values[CompiledExpression::kMaxNodes];
+    size_t count = e.nodes.size();
+    for (size_t j = 0; j < count; ++j) {
+        const ExpressionNode& node = e.nodes[j];
+        switch (node.type) {
+        case ExpressionNode::kValue:
+            switch (node.value.source) {
+            case TableToken::kOperandValue: values[j] = t.operandValue; break;
+            case TableToken::kLocation: values[j] = t.locationCounter; break;
+            case TableToken::kCodeCount: values[j] = t.codeCount; break;
+            default: values[j] = node.value.value; break;
+            }
+            break;
+        case ExpressionNode::kUnary: values[j] = t.ApplyUnary(node.code, values[node.left]); break;
+        case ExpressionNode::kBinary: {
+            int32_t r = values[node.right];
+            if ((node.code == '/' || node.code == '%') && r == 0) return false;
+            if ((node.code == 0x3C3C || node.code == 0x3E3E) && r > 31) return false;
+            values[j] = t.ApplyBinary(node.code, values[node.left], r);
+            break;
+        }
+        }
+    }
+    if (count == 0) return false;
+    result = values[count - 1];
+    return true;
 }
 
 // ORs the low `width` bits of `value` into bit positions position .. position + width - 1 of the code
@@ -482,6 +707,7 @@ void Matcher::Operand() {
         return;
     }
     Cursor fieldText = {field->name(), field->name()};
+    t.fieldTokenHint = 0;
     bool nameList;
     bool isList = false;
     if (compiled) {
@@ -645,6 +871,25 @@ bool Matcher::TryCandidate(const SymbolRecord* candidate) {
     }
     Clear(n);
     success = false;
+    if (instruction) {
+        // The text before the first group is compared with the source as the loop below compares
+        // it, blanks skipped on both sides, only without going through the loop for each character.
+        const char* s = source.current;
+        for (char h : instruction->head) {
+            while (TTmk::IsBlank(*s))
+                ++s;
+            int sc = static_cast<unsigned char>(*s);
+            if (sc != '\n' && sc != '\0') ++s;
+            int16_t d = Difference(sc, static_cast<unsigned char>(h));
+            if (d != 0) {
+                source.current = s;
+                t.mismatch = d;
+                return false;
+            }
+        }
+        source.current = s;
+        pattern.current = pattern.start + instruction->headEnd;
+    }
     do {
         TTmk::SkipBlanks(pattern);
         TTmk::SkipBlanks(source);
@@ -679,13 +924,17 @@ void Matcher::Run() {
         cache = nullptr;
     }
     const SymbolRecord* candidate = t.foundSymbol;
+    const CompiledInstruction* next = nullptr;
     while (candidate) {
         t.foundSymbol = const_cast<SymbolRecord*>(candidate);
-        instruction = InstructionOf(candidate);
+        instruction = next ? next : InstructionOf(candidate);
         if (TryCandidate(candidate)) break;
         if (abandoned) break;
+        next = nullptr;
         if (instruction) {
             candidate = instruction->nextCandidate;
+            if (candidate && !instruction->nextCompiled) instruction->nextCompiled = InstructionOf(candidate);
+            next = instruction->nextCompiled;
         } else {
             do
                 candidate = candidate->next;
