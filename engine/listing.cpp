@@ -7,34 +7,60 @@
 
 namespace tmk {
 
+namespace {
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+// `digits` upper-case hexadecimal digits of `value` (which fits them), most significant first.
+void PutHex(char* out, uint32_t value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        out[i] = kHexDigits[value & 0xF];
+}
+
+} // namespace
+
+// The address and code columns, written directly instead of formatted: this runs for every line.
 void TTmk::BuildPrefix(char* prefix) {
     int width = addressDigits < 5 ? 24 : 32;
     memset(prefix, ' ', width);
     prefix[width] = '\0';
     if (condState != 0) return;
+    uint32_t address = static_cast<uint32_t>(listAddress);
     if (equLine) {
-        if (width == 24)
-            snprintf(prefix, 25,
-                     " %04lX =                 ", static_cast<unsigned long>(listAddress & 0xFFFFu));
-        else
-            snprintf(prefix, 33, " %08lX         =             ", static_cast<unsigned long>(listAddress));
+        // " AAAA =" or " AAAAAAAA         =", the rest blank.
+        if (width == 24) {
+            PutHex(prefix + 1, address & 0xFFFFu, 4);
+            prefix[6] = '=';
+        } else {
+            PutHex(prefix + 1, address, 8);
+            prefix[18] = '=';
+        }
         return;
     }
     int n;
     switch (addressDigits) {
-    case 4: n = snprintf(prefix, 33, " %04lX ", static_cast<unsigned long>(listAddress & 0xFFFFu)); break;
-    case 6: n = snprintf(prefix, 33, "   %06lX ", static_cast<unsigned long>(listAddress & 0xFFFFFFu)); break;
-    case 8: n = snprintf(prefix, 33, " %08lX ", static_cast<unsigned long>(listAddress)); break;
+    case 4:
+        PutHex(prefix + 1, address & 0xFFFFu, 4);
+        n = 6;
+        break;
+    case 6:
+        PutHex(prefix + 3, address & 0xFFFFFFu, 6);
+        n = 10;
+        break;
+    case 8:
+        PutHex(prefix + 1, address, 8);
+        n = 10;
+        break;
     default:
-        n = snprintf(prefix, 33, "    %05lX ", static_cast<unsigned long>(listAddress & 0xFFFFFu));
+        PutHex(prefix + 4, address & 0xFFFFFu, 5);
+        n = 10;
         break;
     }
-    // Two digits per code byte, written directly: this runs for every byte of every listed line.
-    static const char digits[] = "0123456789ABCDEF";
+    // Two digits per code byte, as many as the columns hold.
     for (int i = 0; n + 2 <= width; ++i, n += 2) {
         if (i < codeCount) {
-            prefix[n] = digits[(codeBytes[i] >> 4) & 0xF];
-            prefix[n + 1] = digits[codeBytes[i] & 0xF];
+            prefix[n] = kHexDigits[(codeBytes[i] >> 4) & 0xF];
+            prefix[n + 1] = kHexDigits[codeBytes[i] & 0xF];
         } else {
             prefix[n] = prefix[n + 1] = ' ';
         }
@@ -52,8 +78,9 @@ void TTmk::CheckListStream() {
 }
 
 void TTmk::ListLine() {
-    char prefix[40];
-    BuildPrefix(prefix);
+    char prefix[40] = "";
+    // The prefix is shown only in the listing and before an error on the console.
+    if ((listStream && listThisLine) || (lineError != 0 && !ErrorStreamIsFile())) BuildPrefix(prefix);
     if (listStream && listThisLine) {
         fputs(prefix, listStream);
         fputs(rawLine, listStream);

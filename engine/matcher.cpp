@@ -209,6 +209,13 @@ struct CompiledField {
 struct CompiledList {
     bool valid = false; // a plain list of strings; any other text is searched by scanning it
     std::vector<std::pair<const char*, size_t>> names;
+    // The names that can match a source character, in list order, by that character (folded to upper
+    // case, and as it is for CASE ON): bucket c is order[start[c]] .. order[start[c + 1] - 1]. An empty
+    // name can match anything.
+    struct ByFirst {
+        std::vector<uint16_t> order;
+        uint32_t start[257] = {};
+    } folded, exact;
 };
 
 struct CompiledForm;
@@ -309,6 +316,17 @@ class Matcher {
     void KeyTaken();
     void Defective();
     bool SourceAtEnd() const { return *t.lineCursor.current == '\n'; }
+
+    // The source from the mnemonic on without its blanks, as the loop over an entry's text reads it:
+    // character j and the position after reading it. The end of the line is read again and again.
+    struct Compact {
+        char text[kLineCapacity];
+        const char* after[kLineCapacity];
+        size_t count = 0; // up to and including the end of the line
+        bool valid = false;
+    } compact;
+    void CompactSource();
+    char SourceChar(size_t j) const { return compact.text[j < compact.count ? j : compact.count - 1]; }
 
     // What is read in advance, on first use; null when it cannot be (memory exhausted).
     const CompiledInstruction* InstructionOf(const SymbolRecord* record);
@@ -510,14 +528,52 @@ const CompiledList* Matcher::CompileList(const SymbolRecord* record) {
         }
         ++p;
     }
+    if (compiled->valid && compiled->names.size() <= 65535) {
+        for (bool fold : {true, false}) {
+            CompiledList::ByFirst& by = fold ? compiled->folded : compiled->exact;
+            for (int c = 0; c < 256; ++c) {
+                by.start[c] = static_cast<uint32_t>(by.order.size());
+                for (size_t i = 0; i < compiled->names.size(); ++i) {
+                    const auto& name = compiled->names[i];
+                    int first = name.second ? static_cast<unsigned char>(name.first[0]) : -1;
+                    if (first < 0 || (fold ? Fold(first) == Fold(c) : first == c))
+                        by.order.push_back(static_cast<uint16_t>(i));
+                }
+            }
+            by.start[256] = static_cast<uint32_t>(by.order.size());
+        }
+    } else {
+        compiled->valid = false;
+    }
     slot = std::move(compiled);
     return slot.get();
 }
 
 void Matcher::Clear(int count) {
-    for (int i = 0; i < count && i < kCodeCells; ++i)
+    int cells = count < kCodeCells ? count : kCodeCells;
+    for (int i = 0; i < cells; ++i)
         t.codeBytes[i] = 0;
     t.codeCount = static_cast<int16_t>(count);
+}
+
+void Matcher::CompactSource() {
+    const char* p = t.wordStart;
+    compact.count = 0;
+    compact.valid = false;
+    while (compact.count < static_cast<size_t>(kLineCapacity)) {
+        while (TTmk::IsBlank(*p))
+            ++p;
+        char ch = *p;
+        bool end = ch == '\n' || ch == '\0';
+        if (!end) ++p;
+        compact.text[compact.count] = ch;
+        compact.after[compact.count] = p;
+        ++compact.count;
+        if (end) {
+            compact.valid = true;
+            return;
+        }
+    }
 }
 
 // A group or marker that names no entry, or a key that is not a number: the table cannot be followed.
@@ -586,8 +642,9 @@ int32_t Matcher::EvaluateField(Cursor& field, const CompiledField* compiled) {
 bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
     int32_t values[CompiledExpression::kMaxNodes];
     size_t count = e.nodes.size();
+    const ExpressionNode* nodes = e.nodes.data();
     for (size_t j = 0; j < count; ++j) {
-        const ExpressionNode& node = e.nodes[j];
+        const ExpressionNode& node = nodes[j];
         switch (node.type) {
         case ExpressionNode::kValue:
             switch (node.value.source) {
@@ -649,11 +706,14 @@ bool Matcher::SearchName(const SymbolRecord* list, int& index) {
     const CompiledList* compiled = t.separator != '"' ? ListOf(list) : nullptr;
     if (compiled && compiled->valid) {
         t.tokenStart = source.current; // where scanning the list's items would leave it
-        for (size_t i = 0; i < compiled->names.size(); ++i) {
-            const auto& name = compiled->names[i];
+        // Only the names that start with the source's character (or are empty) can match.
+        const CompiledList::ByFirst& by = t.caseSensitive ? compiled->exact : compiled->folded;
+        int first = static_cast<unsigned char>(*source.current);
+        for (uint32_t k = by.start[first]; k < by.start[first + 1]; ++k) {
+            const auto& name = compiled->names[by.order[k]];
             if (NameMatches(t, name.first, name.second, source.current)) {
                 source.current += name.second;
-                index = static_cast<int>(i);
+                index = by.order[k];
                 return true;
             }
         }
@@ -871,23 +931,21 @@ bool Matcher::TryCandidate(const SymbolRecord* candidate) {
     }
     Clear(n);
     success = false;
-    if (instruction) {
+    if (instruction && compact.valid) {
         // The text before the first group is compared with the source as the loop below compares
         // it, blanks skipped on both sides, only without going through the loop for each character.
-        const char* s = source.current;
-        for (char h : instruction->head) {
-            while (TTmk::IsBlank(*s))
-                ++s;
-            int sc = static_cast<unsigned char>(*s);
-            if (sc != '\n' && sc != '\0') ++s;
-            int16_t d = Difference(sc, static_cast<unsigned char>(h));
+        const std::string& head = instruction->head;
+        size_t j = 0;
+        for (; j < head.size(); ++j) {
+            int16_t d =
+                Difference(static_cast<unsigned char>(SourceChar(j)), static_cast<unsigned char>(head[j]));
             if (d != 0) {
-                source.current = s;
+                source.current = compact.after[j < compact.count ? j : compact.count - 1];
                 t.mismatch = d;
                 return false;
             }
         }
-        source.current = s;
+        if (j > 0) source.current = compact.after[j - 1 < compact.count ? j - 1 : compact.count - 1];
         pattern.current = pattern.start + instruction->headEnd;
     }
     do {
@@ -923,6 +981,7 @@ void Matcher::Run() {
     } catch (const std::bad_alloc&) {
         cache = nullptr;
     }
+    CompactSource();
     const SymbolRecord* candidate = t.foundSymbol;
     const CompiledInstruction* next = nullptr;
     while (candidate) {

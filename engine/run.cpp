@@ -5,6 +5,8 @@
 #include <ctime>
 #include <unistd.h>
 
+#include <new>
+
 #include "tmk.h"
 
 namespace tmk {
@@ -70,6 +72,12 @@ TTmk::TTmk() {
         hashPerm[i] = hashPerm[r];
         hashPerm[r] = t;
     }
+}
+
+void TTmk::GiveBuffer(FILE* stream, std::unique_ptr<char[]>& buffer) {
+    if (!stream) return;
+    if (!buffer) buffer.reset(new (std::nothrow) char[kStreamBuffer]);
+    if (buffer) setvbuf(stream, buffer.get(), _IOFBF, kStreamBuffer);
 }
 
 TTmk::~TTmk() {
@@ -141,10 +149,12 @@ uint16_t TTmk::Assemble(const char* mainSource, const char* listName, const char
     if (*listName) {
         listStream = fopen(listName, "w");
         if (!listStream) FatalError(8);
+        GiveBuffer(listStream, listBuffer);
     }
     if (*objectName) {
         objectStream = fopen(objectName, "wb");
         if (!objectStream) FatalError(7);
+        GiveBuffer(objectStream, objectBuffer);
     }
     token = SymbolRecord::Allocate(kTokenTextCapacity);
     if (!token) {
@@ -194,6 +204,7 @@ bool TTmk::StartPass(const char* listName) {
             if (fclose(listStream) != 0) FatalError(2);
             listStream = fopen(listName, "w");
             if (!listStream) FatalError(8);
+            GiveBuffer(listStream, listBuffer);
             linesLeft = pageLength;
             pageNumber = 1;
             if (listStream && title[0]) {

@@ -64,6 +64,7 @@ FILE* TTmk::OpenSourceFile(const char* name) {
     // pipe could feed lines without end.
     struct stat info;
     if (*name && stat(completed, &info) == 0 && S_ISREG(info.st_mode)) entry.file = fopen(completed, "r");
+    GiveBuffer(entry.file, sourceBuffers[fileTop]);
     if (!entry.file) {
         if (fileTop > 0) --fileTop;
         FatalError(1);

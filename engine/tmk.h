@@ -197,6 +197,11 @@ class TTmk {
     void SendStatus(int item, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void RegisterDirectives();
     void RaiseOutsideLine(uint16_t code);
+    // Large stdio buffers for the files of the run (a few system calls instead of thousands); a
+    // stream keeps its default buffer when there is no memory for one.
+    static constexpr size_t kStreamBuffer = 1 << 18;
+    std::unique_ptr<char[]> listBuffer, objectBuffer, sourceBuffers[kFileLevels];
+    static void GiveBuffer(FILE* stream, std::unique_ptr<char[]>& buffer);
 
     // ---- Source input (source.cpp) ----
     FileEntry fileStack[kFileLevels] = {};
