@@ -612,7 +612,15 @@ int32_t Matcher::EvaluateField(Cursor& field, const CompiledField* compiled) {
             // Another separator than ',' reads the text the same way unless it occurs in it.
             if (t.separator != ',' && memchr(field.start + e.begin, t.separator, e.end - e.begin)) break;
             int32_t v;
-            if (!Compute(e, v)) break; // an error on the way: the evaluator records it
+            if (e.nodes.size() == 1 && e.nodes[0].type == ExpressionNode::kValue) {
+                const TableToken& k = e.nodes[0].value;
+                v = k.source == TableToken::kOperandValue ? t.operandValue
+                    : k.source == TableToken::kLocation   ? t.locationCounter
+                    : k.source == TableToken::kCodeCount  ? t.codeCount
+                                                          : k.value;
+            } else if (!Compute(e, v)) {
+                break; // an error on the way: the evaluator records it
+            }
             // The state the evaluator leaves: the ending token read, no error.
             field.current = field.start + e.end;
             t.tokenStart = t.lineCursor.current;
@@ -656,10 +664,27 @@ bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
             break;
         case ExpressionNode::kUnary: values[j] = t.ApplyUnary(node.code, values[node.left]); break;
         case ExpressionNode::kBinary: {
+            int32_t l = values[node.left];
             int32_t r = values[node.right];
-            if ((node.code == '/' || node.code == '%') && r == 0) return false;
-            if ((node.code == 0x3C3C || node.code == 0x3E3E) && r > 31) return false;
-            values[j] = t.ApplyBinary(node.code, values[node.left], r);
+            uint32_t a = static_cast<uint32_t>(l), b = static_cast<uint32_t>(r);
+            // The operators of byte and bit arithmetic here, as ApplyBinary computes them.
+            switch (node.code) {
+            case '+': values[j] = static_cast<int32_t>(a + b); break;
+            case '-': values[j] = static_cast<int32_t>(a - b); break;
+            case '&': values[j] = static_cast<int32_t>(a & b); break;
+            case '|': values[j] = static_cast<int32_t>(a | b); break;
+            case 0x3C3C:
+            case 0x3E3E:
+                if (r > 31) return false;
+                values[j] = node.code == 0x3C3C ? static_cast<int32_t>(a << (b & 31)) : l >> (b & 31);
+                break;
+            case '/':
+            case '%':
+                if (r == 0) return false;
+                values[j] = t.ApplyBinary(node.code, l, r);
+                break;
+            default: values[j] = t.ApplyBinary(node.code, l, r); break;
+            }
             break;
         }
         }

@@ -174,11 +174,38 @@ void TTmk::ApplyReplacements(char* text) {
     }
 }
 
+namespace {
+
+// What preparing does with a character outside strings that needs no further thought: control
+// characters become blanks, letters are upper-cased (in the first table) or kept; 0 marks the
+// characters that do need it (end of line, comment, string quote, tab).
+struct PlainCharacters {
+    char upper[256] = {};
+    char same[256] = {};
+    constexpr PlainCharacters() {
+        for (int c = 1; c < 256; ++c) {
+            char out = static_cast<char>(c < 32 || c == 127 ? ' ' : c);
+            same[c] = out;
+            upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : out);
+        }
+        for (int c : {'\n', ';', '"', '\t'})
+            same[c] = upper[c] = 0;
+    }
+};
+constexpr PlainCharacters kPlain;
+
+} // namespace
+
 void TTmk::PrepareLine(char* destination, const char* source) {
     static const int kLimit = kLineCapacity - 2; // room for the newline and the terminator
+    const char* plain = caseSensitive == kOff ? kPlain.upper : kPlain.same;
     bool inString = false;
     int written = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(source);; ++p) {
+        // Runs of ordinary characters outside strings are copied without the checks below.
+        if (!inString)
+            for (char out; written < kLimit && (out = plain[*p]) != 0; ++p)
+                destination[written++] = out;
         int c = *p;
         if (c == '"') inString = !inString;
         if (written >= kLimit && c != '\0' && (inString || (c != '\n' && c != ';'))) {
