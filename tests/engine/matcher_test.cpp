@@ -255,6 +255,27 @@ std::vector<TableCase> TableCases() {
         // The range applies to the operand as written, the field gets the value expression.
         {"RangeUsesOperandNotFieldValue", Table("", "1,8,8,#-10,10,20\n", "10,{1}^:\n", "X |10^0000:\n"),
          "    X 15", "0005", 0, 0},
+        // Table texts are read once and kept; these are the texts that must still be read as written
+        // every time. A label in a field expression takes its value of the moment: F5H - F0H = 5.
+        {"LabelInFieldExpression", Table("", "1,8,8,#-LOOP,0,255\n", "10,{1}^:\n", "X |10^0000:\n"),
+         "    X 0F5H", "0005", 0, 0},
+        // A group key that is a label (defined by the table's own trailing lines): K = 10.
+        {"LabelAsGroupKey", Table("", "1,8,8,#,0,255\n", "10,{1}^:\n", "X |K^0100:\n*\nK EQU 10\n"),
+         "    X 5", "0105", 0, 0},
+        // The separator of a name-list operand is the form's next character, here '7': the maximum "7"
+        // of the field then reads as a separator, error 52 at the source position (the 7, column 9).
+        {"SeparatorInTheFieldText", Table(kRegs, "3,5,3,@0,0,7\n", "10,{3}7^20:\n", "X |10^00:\n"),
+         "    X R17", "00", 52, 9},
+        // With the separator '"' the list's quotes read as separators and its names as labels: R0 is
+        // undefined (error 40 where the source operand starts, column 7) and no name matches.
+        {"QuoteSeparatorReadsTheListAsLabels",
+         Table(kRegs, "3,5,3,@0,0,7\n", "10,{3}\"^20:\n", "X |10^00:\n"), "    X R1\"", "00", 40, 7},
+        // Errors of field expressions stand where the source position is: after the 5 (column 8), the
+        // division's two before it.
+        {"DivisionByZeroInField", Table("", "1,8,8,#/0,0,255\n", "10,{1}^:\n", "X |10^0000:\n"), "    X 5",
+         "0000", 53, 6},
+        {"ShiftOf32InField", Table("", "1,8,8,#<<32,0,255\n", "10,{1}^:\n", "X |10^0000:\n"), "    X 5",
+         "0000", 48, 8},
     };
 }
 
