@@ -93,7 +93,16 @@ bool TEditCore::SaveAs(const std::string& path) {
 }
 
 void TEditCore::OrderSelection() {
+    Caret.Normalize();
+    SelStart.Normalize();
+    SelEnd.Normalize();
     if (SelEnd.IsBefore(SelStart)) std::swap(SelStart, SelEnd);
+}
+
+// An empty selection follows the caret through every edit. Left where it was, it could point past
+// lines that the edit removed, and a later Shift move would select from there.
+void TEditCore::SettleSelection() {
+    if (!HasSelection()) SelStart = SelEnd = Caret;
 }
 
 TBufferPos TEditCore::EndOfText() const {
@@ -167,6 +176,7 @@ void TEditCore::DeleteChar() {
         Lines.EraseChars(Caret, 1);
     }
     Modified = true;
+    SettleSelection();
 }
 
 void TEditCore::DeleteSelection(bool record) {
@@ -175,6 +185,7 @@ void TEditCore::DeleteSelection(bool record) {
     if (record) RecordDeletion();
     if (!HasSelection()) {
         DeleteChar();
+        SettleSelection();
         return;
     }
     if (SelStart.line == SelEnd.line) {
@@ -229,6 +240,7 @@ void TEditCore::InsertChar(char c, bool record) {
         Caret.Next();
         Host().InvalidateAll();
     }
+    SettleSelection();
 }
 
 void TEditCore::InsertText(std::string_view text, bool record) {
@@ -275,6 +287,7 @@ void TEditCore::InsertText(std::string_view text, bool record) {
     }
     UpdateScrollRange();
     Overwrite = savedOverwrite;
+    SettleSelection();
 }
 
 void TEditCore::Undo() {

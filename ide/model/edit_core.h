@@ -48,7 +48,9 @@ class TEditCore {
     bool SaveAs(const std::string& path);
 
     bool HasSelection() const { return SelStart != SelEnd; }
-    void OrderSelection(); // SelStart before SelEnd, as every operation wants them
+    // SelStart before SelEnd, as every operation wants them; a position left outside the text is
+    // brought back into it first.
+    void OrderSelection();
     void CollapseSelection() { SelStart = SelEnd = Caret; }
     TBufferPos EndOfText() const;
     TBufferPos MakePos(int32_t line, int32_t column) const;
@@ -80,6 +82,7 @@ class TEditCore {
 
   private:
     void RecordDeletion();
+    void SettleSelection();
     void ResetPositions();
     void UpdateScrollRange();
 

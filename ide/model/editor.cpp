@@ -409,6 +409,8 @@ void TEditor::SelectAll() {
 std::string TEditor::SelectionText(std::string_view lineEnd) const {
     TBufferPos a = Core.SelStart;
     TBufferPos b = Core.SelEnd;
+    a.Normalize();
+    b.Normalize();
     if (b.IsBefore(a)) std::swap(a, b);
     return Core.TextBetween(a, b, lineEnd);
 }
@@ -416,6 +418,8 @@ std::string TEditor::SelectionText(std::string_view lineEnd) const {
 bool TEditor::CopyToClipboard() {
     TBufferPos a = Core.SelStart;
     TBufferPos b = Core.SelEnd;
+    a.Normalize();
+    b.Normalize();
     if (b.IsBefore(a)) std::swap(a, b);
     if (a.line != b.line) {
         // Checked before anything is copied, so that a huge selection costs no memory.

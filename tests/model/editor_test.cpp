@@ -109,6 +109,26 @@ TEST_F(EditorTest, BackspaceAndInsert) {
     EXPECT_FALSE(editor.Core.Overwrite);
 }
 
+// An empty selection follows the caret through edits: left behind, it would point past lines that
+// Backspace removed, and Shift would then select (and Delete remove) from there.
+TEST_F(EditorTest, EditsCarryTheEmptySelectionWithTheCaret) {
+    SetLines({"a", "b", "c", "d", "e"});
+    editor.MouseDown({0, 4 * 16});
+    editor.MouseUp({0, 4 * 16});
+    for (int k = 0; k < 3; ++k)
+        editor.KeyDown(TKey::Backspace, 1, false, false);
+    EXPECT_EQ(Lines(), (Lines_t{"a", "b", "ce"}));
+    editor.KeyDown(TKey::Left, 1, true, false);
+    EXPECT_EQ(Show(editor.Core.SelStart) + "-" + Show(editor.Core.SelEnd), "2:0-2:1");
+    editor.DeleteCommand();
+    EXPECT_EQ(Lines(), (Lines_t{"a", "b", "e"}));
+
+    SetLines({""});
+    Type("abc");
+    editor.KeyDown(TKey::Left, 1, true, false); // selects the c just typed
+    EXPECT_EQ(Show(editor.Core.SelStart) + "-" + Show(editor.Core.SelEnd), "0:2-0:3");
+}
+
 TEST_F(EditorTest, CharactersBelowTwentyEightAreIgnoredExceptTabAndReturn) {
     SetLines({""});
     editor.Character(1, 1);
