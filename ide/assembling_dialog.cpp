@@ -150,7 +150,9 @@ void TTmkDialog::AssembleButton() {
     // Include and table names without a folder are looked for beside the main file, as if the user
     // had started the assembler there.
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(QFileInfo(client->MainFileName).absolutePath());
+    const QString folder = QFileInfo(client->MainFileName).absolutePath();
+    QDir::setCurrent(folder);
+    AssemblyFolder = folder.toLocal8Bit().toStdString(); // as the windows name it, links unresolved
     running = this;
     {
         tmk::TTmk assembler;

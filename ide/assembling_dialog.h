@@ -14,6 +14,8 @@ inline int LastErrorCount = 0;
 inline std::string ListFileName;
 inline std::string ObjectFileName;
 inline std::string ErrorFileName;
+// The folder the last assembly ran in: relative names in its error file are relative to it.
+inline std::string AssemblyFolder;
 
 // The status fields of the open dialog, indexed by item id - 208; empty while no dialog exists.
 inline QLabel* StatusItems[8] = {};

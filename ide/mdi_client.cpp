@@ -175,16 +175,17 @@ void TTmkMDIClient::ShowMessage(int direction) {
                               .arg(QString::fromLocal8Bit(message.Text)));
         app.HelpContext = message.HelpTopic;
     }
+    const std::string fileName = tmk::MessageFilePath(message.FileName, AssemblyFolder);
     for (QMdiSubWindow* child : subWindowList(QMdiArea::CreationOrder)) {
         auto* editor = qobject_cast<TTmkEditFile*>(child->widget());
         if (editor == nullptr) break;
-        if (tmk::SameFileNameIgnoringCase(editor->Editor().Core.FileName, message.FileName)) {
+        if (tmk::SameFileNameIgnoringCase(editor->Editor().Core.FileName, fileName)) {
             ActivateChild(child); // an iconic one is restored: the caret has to be seen
             editor->GoToLine(message.Line, message.Column);
             return;
         }
     }
-    OpenFile(QString::fromLocal8Bit(tmk::ResolvePathIgnoringCase(message.FileName)));
+    OpenFile(QString::fromLocal8Bit(tmk::ResolvePathIgnoringCase(fileName)));
     if (TTmkEditFile* editor = ActiveEditor()) editor->GoToLine(message.Line, message.Column);
 }
 

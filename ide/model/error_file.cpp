@@ -93,6 +93,13 @@ bool ReadErrorFileLine(const std::string& path, int& number, std::string& line) 
     return true;
 }
 
+std::string MessageFilePath(const std::string& name, const std::string& runFolder) {
+    namespace fs = std::filesystem;
+    const fs::path path(name);
+    if (name.empty() || runFolder.empty() || path.is_absolute()) return name;
+    return (fs::path(runFolder) / path).lexically_normal().string();
+}
+
 std::string ResolvePathIgnoringCase(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;

@@ -35,6 +35,11 @@ bool ReadErrorFileLine(const std::string& path, int& number, std::string& line);
 // is returned as it is, and so is one that has no match.
 std::string ResolvePathIgnoringCase(const std::string& path);
 
+// The file a message names, as the windows look for it: a relative name (the engine keeps an include's
+// relative folder as written) is taken from the folder the assembly ran in, not from wherever the
+// program stands now; an empty name stays empty.
+std::string MessageFilePath(const std::string& name, const std::string& runFolder);
+
 // Two file names for the same file as the message navigation compares them: ignoring ASCII case.
 bool SameFileNameIgnoringCase(std::string_view a, std::string_view b);
 

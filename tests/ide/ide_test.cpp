@@ -130,6 +130,7 @@ class Ide : public ::testing::Test {
         SetDialogs(&dialogs);
         LastErrorCount = 0;
         ErrorFileName.clear();
+        AssemblyFolder.clear();
         app = std::make_unique<TTmkApp>();
         app->Start(arguments, false);
         frame = app->Frame;
@@ -757,6 +758,38 @@ TEST_F(Assembly, F9SavesRunsShowsTotalsAndGoesToTheFirstError) {
     }
     EXPECT_EQ(client->ActiveEditor(), inc);
     EXPECT_EQ(client->Editors().size(), 2); // nothing was opened twice
+}
+
+// An include named with a relative folder keeps that folder in the error file; the messages are found
+// beside the main file even when the program was started somewhere else.
+TEST_F(Assembly, RelativeIncludeFolderIsTakenFromTheMainFilesFolder) {
+    QDir(dir.path()).mkpath(QStringLiteral("Sub"));
+    WriteText(Path("rel.asm"), "        INCL \"Sub/inc.asm\"\n        END\n");
+    WriteText(Path("Sub/inc.asm"), "; include\n\tDFB 4\n\tDWL NOWHERE\n");
+    QTemporaryDir elsewhere;
+    const QString started = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    client->OpenFile(Path("Sub/inc.asm"));
+    NewEditor(); // the include's window is not the active one
+    client->MainFileName = Path("rel.asm");
+    Assemble();
+    EXPECT_EQ(ReadText(Path("rel.ERR")).substr(0, 12), "SUB/INC.ASM(");
+    EXPECT_EQ(client->Editors().size(), 2); // the open window, not a new one
+    TTmkEditFile* inc = client->ActiveEditor();
+    ASSERT_NE(inc, nullptr);
+    EXPECT_EQ(inc->FileName(), Path("Sub/inc.asm"));
+    EXPECT_EQ(inc->Editor().Core.Caret, inc->Editor().Core.MakePos(2, 5));
+    // Closed, it is opened again from the main file's folder, under its real name.
+    client->ForgetChildren();
+    for (QMdiSubWindow* child : client->subWindowList())
+        child->close();
+    QApplication::processEvents();
+    Key(frame, Qt::Key_F7, Qt::AltModifier);
+    ASSERT_EQ(client->Editors().size(), 1);
+    EXPECT_EQ(client->ActiveEditor()->FileName(), Path("Sub/inc.asm"));
+    EXPECT_EQ(Text(client->ActiveEditor()), "; include\n\tDFB 4\n\tDWL NOWHERE");
+    EXPECT_EQ(client->ActiveEditor()->Editor().SelectionText("\n"), "N");
+    QDir::setCurrent(started);
 }
 
 TEST_F(Assembly, CancelRunsNothingAndLeavesTheMessagesOff) {
