@@ -519,9 +519,7 @@ bool TEditor::SearchFrom(bool down, bool matchCase, bool wholeWord, std::string_
         const bool had = Core.HasSelection();
         Core.CollapseSelection();
         if (had) window_.InvalidateAll(false);
-        char message[128];
-        std::snprintf(message, sizeof message, "Cannot find \"%.*s\"", static_cast<int>(text.size()),
-                      text.data());
+        const std::string message = "Cannot find \"" + std::string(text) + "\"";
         window_.ShowMessage(message, down ? "End of File" : "Start of File", TMessageIcon::Information);
         if (FindDialogOpen) window_.FocusFindDialog();
         return false;

@@ -318,6 +318,10 @@ bool TLineStore::Save(const std::string& path) const {
         if (ec) return false;
         target = resolved;
     }
+#ifdef TMK_HAVE_FSYNC
+    // A file that may not be written is not replaced either: the rename would get round its protection.
+    if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) return false;
+#endif
     const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string base = target.filename().string();
 

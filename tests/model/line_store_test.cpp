@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "edit_core.h"
 #include "line_store.h"
 
@@ -269,6 +271,18 @@ TEST_F(FileTest, FailedSaveIsReportedAndLeavesTheOldFileWhole) {
     EXPECT_TRUE(doc.Modified);
     TEditCore untitled;
     EXPECT_FALSE(untitled.Save()); // no name: the caller must ask for one
+}
+
+TEST_F(FileTest, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    const std::string path = Write("locked.txt", "old\n");
+    TEditCore doc;
+    ASSERT_EQ(doc.Load(path), TLoadOutcome::Complete);
+    doc.InsertText("new ", true);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    EXPECT_FALSE(doc.Save());
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(Read(path), "old\n");
 }
 
 TEST_F(FileTest, SaveReplacesTheFileBehindALink) {

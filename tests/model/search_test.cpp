@@ -86,6 +86,14 @@ TEST_F(EditorTest, SearchesAtTheEdgesOfTheTextSayNothing) {
     EXPECT_TRUE(window.messages.empty());
 }
 
+TEST_F(EditorTest, NotFoundMessageNamesTheWholeText) {
+    SetLines({"ab"});
+    const std::string text(150, 'q');
+    EXPECT_FALSE(editor.Search(true, false, false, text));
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text, "Cannot find \"" + text + "\"");
+}
+
 TEST_F(EditorTest, RepeatedBackwardSearchForTheCharacterUnderTheCaretStaysPut) {
     SetLines({"xaxa"});
     PlaceCaret(0, 3);
