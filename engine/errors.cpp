@@ -91,16 +91,6 @@ void TTmk::FatalError(uint16_t code) {
         RaiseOutsideLine(code);
 }
 
-void TTmk::EndAttempt() {
-    if (lineErrorColumn > bestErrorColumn) {
-        bestError = lineError;
-        bestErrorColumn = lineErrorColumn;
-    }
-    lineError = 0;
-    mismatch = 0;
-    expressionError = kOff;
-}
-
 // The error part of a listed line: under the line in the listing, then counted and written to the
 // error stream (preceded by the listing-style line when that stream is the console).
 void TTmk::WriteLineError(const char* prefix) {

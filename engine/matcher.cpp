@@ -61,6 +61,18 @@ struct CompiledExpression {
     int begin = 0, end = 0; // the text it takes, the ending ',' or end of line included
     bool endsWithComma = false;
     std::vector<ExpressionNode> nodes;
+    uint64_t characters[4] = {}; // the characters of that text, as a set
+
+    void NoteCharacters(const char* text) {
+        for (int i = begin; i < end; ++i) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            characters[c >> 6] |= uint64_t{1} << (c & 63);
+        }
+    }
+    bool HasCharacter(char ch) const {
+        unsigned char c = static_cast<unsigned char>(ch);
+        return (characters[c >> 6] >> (c & 63)) & 1;
+    }
 };
 
 // Reads one expression from tokens read in advance as TTmk::Evaluate reads it from the text, building
@@ -267,6 +279,8 @@ struct MatchCache {
     std::unordered_map<const SymbolRecord*, std::unique_ptr<CompiledForm>> forms;
     std::unordered_map<const SymbolRecord*, std::unique_ptr<CompiledField>> fields;
     std::unordered_map<const SymbolRecord*, std::unique_ptr<CompiledList>> lists;
+    static constexpr size_t kRecentLists = 64;
+    std::pair<const SymbolRecord*, const CompiledList*> recentLists[kRecentLists] = {};
 };
 
 void MatchCacheDeleter::operator()(MatchCache* cache) const {
@@ -477,6 +491,7 @@ CompiledField* Matcher::CompileField(const SymbolRecord* record) {
         ExpressionReader reader(compiled->tokens.tokens, i);
         CompiledExpression e;
         if (!reader.Read(e)) break;
+        e.NoteCharacters(text);
         compiled->expressions.push_back(std::move(e));
         if (!compiled->expressions.back().endsWithComma) break;
         i = reader.Position();
@@ -489,11 +504,17 @@ CompiledField* Matcher::CompileField(const SymbolRecord* record) {
 // separator ','.
 const CompiledList* Matcher::ListOf(const SymbolRecord* record) {
     if (!cache) return nullptr;
+    // The few lists of a table are asked for again and again: a small direct-mapped memo first.
+    auto& recent = cache->recentLists[(reinterpret_cast<uintptr_t>(record) >> 4) % MatchCache::kRecentLists];
+    if (recent.first == record) return recent.second;
+    const CompiledList* compiled = nullptr;
     try {
-        return CompileList(record);
+        compiled = CompileList(record);
     } catch (const std::bad_alloc&) {
         return nullptr; // read from the text instead
     }
+    if (compiled) recent = {record, compiled};
+    return compiled;
 }
 
 const CompiledList* Matcher::CompileList(const SymbolRecord* record) {
@@ -610,7 +631,7 @@ int32_t Matcher::EvaluateField(Cursor& field, const CompiledField* compiled) {
         for (const CompiledExpression& e : compiled->expressions) {
             if (e.begin != at) continue;
             // Another separator than ',' reads the text the same way unless it occurs in it.
-            if (t.separator != ',' && memchr(field.start + e.begin, t.separator, e.end - e.begin)) break;
+            if (t.separator != ',' && e.HasCharacter(t.separator)) break;
             int32_t v;
             if (e.nodes.size() == 1 && e.nodes[0].type == ExpressionNode::kValue) {
                 const TableToken& k = e.nodes[0].value;

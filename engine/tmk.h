@@ -401,7 +401,17 @@ class TTmk {
     static const char* Message(unsigned code);
     void RecordError(uint16_t code, const char* position);
     void FatalError(uint16_t code);
-    void EndAttempt();
+    // Weighs the error of the attempt that ended (the furthest column is kept) and starts another;
+    // the matcher calls it for every candidate and form, so it is kept inline.
+    void EndAttempt() {
+        if (lineErrorColumn > bestErrorColumn) {
+            bestError = lineError;
+            bestErrorColumn = lineErrorColumn;
+        }
+        lineError = 0;
+        mismatch = 0;
+        expressionError = kOff;
+    }
     void WriteLineError(const char* prefix);
     bool ErrorStreamIsFile() const { return errorStream != stdout; }
 
