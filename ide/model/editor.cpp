@@ -77,8 +77,14 @@ int TEditor::TabStop() const {
 }
 
 TLoadOutcome TEditor::Load(const std::string& path, int32_t maxLines) {
-    XPos = YPos = 0;
-    return Core.Load(path, maxLines);
+    const TLoadOutcome outcome = Core.Load(path, maxLines);
+    ScrollTo(0, 0); // a new text is shown from its start, and the scroll bars are told so
+    return outcome;
+}
+
+void TEditor::New() {
+    Core.New();
+    ScrollTo(0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -149,7 +155,8 @@ void TEditor::MoveLines(int n) {
     const int64_t y = static_cast<int64_t>(p.y) + static_cast<int64_t>(n) * metrics_->LineHeight();
     // Far moves land beyond the text; keep the pixel value representable on the way.
     const int64_t limit = static_cast<int64_t>(Core.Lines.Count() + 2) * std::max(metrics_->LineHeight(), 1);
-    Core.Caret = PointToPos(p.x, static_cast<int>(std::clamp<int64_t>(y, -limit, limit)));
+    const int64_t bound = std::min<int64_t>(limit, INT32_MAX / 2);
+    Core.Caret = PointToPos(p.x, static_cast<int>(std::clamp<int64_t>(y, -bound, bound)));
 }
 
 int TEditor::PageLines() const {

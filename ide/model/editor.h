@@ -135,7 +135,7 @@ class TEditor final : private TEditHost {
     int TabStop() const; // pixels between tab stops on screen
 
     // Files.
-    void New() { Core.New(); }
+    void New();
     TLoadOutcome Load(const std::string& path, int32_t maxLines = TLineStore::kMaxLines);
     bool Save() { return Core.Save(); }
     bool SaveAs(const std::string& path) { return Core.SaveAs(path); }

@@ -8,7 +8,14 @@ namespace {
 using Lines_t = std::vector<std::string>;
 
 TEST_F(EditorTest, NewDocumentShowsOneOne) {
-    editor.New();
+    SetLines(std::vector<std::string>(100, std::string(200, 'x')));
+    PlaceCaret(90, 190);
+    editor.ScrollToCaret();
+    ASSERT_GT(window.yPos, 0);
+    ASSERT_GT(window.xPos, 0);
+    editor.New(); // shown from the start again, and the scroll bars hear of it
+    EXPECT_EQ(window.xPos, 0);
+    EXPECT_EQ(window.yPos, 0);
     EXPECT_EQ(Lines(), Lines_t{""});
     editor.ScrollToCaret();
     EXPECT_EQ(window.position, "1:1");
