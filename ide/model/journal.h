@@ -53,7 +53,9 @@ class TJournal {
         return top;
     }
     const JournalEntry* Top() const { return entries_.empty() ? nullptr : entries_.back().get(); }
-    const JournalEntry* At(size_t fromBottom) const { return entries_[fromBottom].get(); }
+    const JournalEntry* At(size_t fromBottom) const {
+        return fromBottom < entries_.size() ? entries_[fromBottom].get() : nullptr;
+    }
     bool Empty() const { return entries_.empty(); }
     size_t Size() const { return entries_.size(); }
     void Clear() { entries_.clear(); }

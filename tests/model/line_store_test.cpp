@@ -234,6 +234,14 @@ TEST_F(FileTest, MissingFileIsOneEmptyLineAndKeepsItsName) {
     EXPECT_EQ(doc.Lines.Line(0), "");
     EXPECT_EQ(doc.FileName, path);
     EXPECT_FALSE(doc.Modified);
+
+    // A name that opens but cannot be read (a directory) is a read error, with the same outcome.
+    const std::string folder = (dir / "folder.asm").string();
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(doc.Load(folder), TLoadOutcome::IoError);
+    EXPECT_EQ(doc.Lines.Count(), 1);
+    EXPECT_EQ(doc.Lines.Line(0), "");
+    EXPECT_EQ(doc.FileName, folder);
 }
 
 TEST_F(FileTest, LoadStopsAtTheLineLimit) {
