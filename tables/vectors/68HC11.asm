@@ -864,3 +864,8 @@ FAR     EQU     $1234
         BRCLR 5,Y,#1,$+133    ;! 36
         BRSET $12,#1,$-125    ;! 36
         BRCLR 5,Y,#1,$-124    ;! 36
+; a ,Y mask out of range: the range error, not the unknown #
+        BSET ,Y,#256          ;! 36
+        BCLR ,Y,#-129         ;! 36
+        BRSET ,Y,#56148,$     ;! 36
+        BRCLR ,Y,#256,$       ;! 36
