@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 
 #include "mdi_client.h"
@@ -96,6 +98,13 @@ TTmkDialog::TTmkDialog(QWidget* parent) : QDialog(parent) {
     ok_->hide();
     assemble_->setDefault(true);
     assemble_->setFocus();
+    // Centred on the screen rather than over the parent; a position set here is kept when it shows.
+    const QScreen* display = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    if (display != nullptr) {
+        QRect place(QPoint(), size());
+        place.moveCenter(display->availableGeometry().center());
+        move(place.topLeft());
+    }
     connect(assemble_, &QPushButton::clicked, this, &TTmkDialog::AssembleButton);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);

@@ -204,9 +204,8 @@ void TTmkEditFile::scrollContentsBy(int, int) {
 }
 
 QRect TTmkEditFile::CaretRect() const {
-    const int width = editor_.Core.Overwrite
-                          ? metrics_.CharWidth()
-                          : 2 * std::max(1, style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    // Insert mode: twice the width of a thin window border, which is one pixel.
+    const int width = editor_.Core.Overwrite ? metrics_.CharWidth() : 2 * kBorderWidth;
     return QRect(caret_.x, caret_.y, width, metrics_.LineHeight());
 }
 

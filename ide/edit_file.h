@@ -78,6 +78,8 @@ class TTmkEditFile final : public QAbstractScrollArea, private tmk::TEditWindow 
     bool focusNextPrevChild(bool) override { return false; } // Tab is a character here
 
   private:
+    static constexpr int kBorderWidth = 1;
+
     // tmk::TEditWindow
     void InvalidateRect(const tmk::TRect& rect, bool erase) override;
     void InvalidateAll(bool erase) override;

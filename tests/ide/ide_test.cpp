@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -314,6 +315,27 @@ TEST_F(Ide, NewWindowIsUntitledWithOneEmptyLineAndShowsItsPosition) {
     EXPECT_EQ(app->PositionGadget->text(), QStringLiteral("1:1"));
     Type(e, QStringLiteral("\tX"));
     EXPECT_EQ(app->PositionGadget->text(), QStringLiteral("1:10")); // tab size 8, fixed pitch
+}
+
+// The caret is drawn inverted: two pixels wide while inserting, a character wide in overwrite mode.
+TEST_F(Ide, CaretWidthFollowsTheMode) {
+    TTmkEditFile* e = NewEditor();
+    ASSERT_TRUE(e->hasFocus());
+    auto caretWidth = [&] {
+        const QImage image = e->viewport()->grab().toImage();
+        const int y = e->Editor().Metrics().LineHeight() / 2;
+        const QColor base = e->palette().color(QPalette::Active, QPalette::Base);
+        int width = 0;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != base) ++width;
+        return width;
+    };
+    EXPECT_EQ(caretWidth(), 2);
+    Key(e, Qt::Key_Insert);
+    EXPECT_EQ(app->OverwriteIndicator->text(), QStringLiteral("OVR"));
+    EXPECT_EQ(caretWidth(), e->Editor().Metrics().CharWidth());
+    Key(e, Qt::Key_Insert);
+    EXPECT_EQ(app->OverwriteIndicator->text(), QString());
 }
 
 TEST_F(Ide, TypingAndUndoThroughTheMenuKeys) {
@@ -681,6 +703,9 @@ class Assembly : public Ide {
             poll.stop();
             seen = true;
             Screenshot(dialog, QStringLiteral("assembling-ready"));
+            // Centred on the screen (give or take the frame's border), not on the frame.
+            const QPoint centre = dialog->screen()->availableGeometry().center();
+            EXPECT_LE((dialog->geometry().center() - centre).manhattanLength(), 8);
             if (!press) {
                 dialog->Button(2)->click();
                 return;
