@@ -1116,7 +1116,6 @@ PORT:   EQU 0FEH
         BIT -1,(HL)               ;! 36
         IN A,(256)                ;! 36
         OUT (256),A               ;! 36
-        IM 3                      ;! 33
         LD (HL),(HL)              ;! 45
         JR PO,0                   ;! 40
         EX HL,DE                  ;! 33
@@ -1125,3 +1124,8 @@ PORT:   EQU 0FEH
         POP PC                    ;! 33
         ADD IX,IY                 ;! 40
         LD (IX+1),(HL)            ;! 45
+; interrupt mode and the 0 of OUT (C),0 are ranges, not names
+        IM 3                      ;! 36
+        IM -1                     ;! 36
+        OUT (C),1                 ;! 36
+        OUT (C),-1                ;! 36
