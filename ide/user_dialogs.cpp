@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -101,6 +102,15 @@ class TQtDialogs final : public TUserDialogs {
         box.setText(QStringLiteral("<b>Tamrik Meta-Assembler 4.0</b>"));
         box.setInformativeText(QStringLiteral("A table-driven cross assembler with its editor.\n"
                                               "The target processor is read from a CPU table file."));
+        // Wide enough for its caption, which a window manager would otherwise cut short, and for each
+        // line of the text unbroken.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+            for (const QString& line : box.informativeText().split(QLatin1Char('\n')))
+                width = std::max(width, box.fontMetrics().horizontalAdvance(line) + 140);
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
         box.exec();
     }
 };
