@@ -468,6 +468,9 @@ FWDZ    EQU $42
         BCS $-127               ;! 36
         BEQ $+130               ;! 36
         BEQ $-127               ;! 36
-; The closing parenthesis stops the (zp,X) attempt with error 45 before the range is checked.
-        LDA ($100),Y            ;! 45
+; Indirect operands beyond the zero page (or beyond 65535 for JMP): the range error, not the ")" that stops (zp,X).
+        LDA ($100),Y            ;! 36
 
+        STA ($FFFF),Y           ;! 36
+        CMP ($10000),Y          ;! 36
+        JMP ($10000)            ;! 36

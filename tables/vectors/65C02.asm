@@ -567,8 +567,12 @@ FWDL:
         BBR0 $12,$+131          ;! 36
         BBS7 $12,$-126          ;! 36
         BBR3 $100,$+3           ;! 36
-; The closing parenthesis stops the (zp,X) attempt with error 45 before the range is checked.
-        LDA ($100),Y            ;! 45
-        LDA ($100)              ;! 45
-        JMP ($10000)            ;! 45
+; Indirect operands beyond the zero page (or beyond 65535 for JMP): the range error, not the ")" that stops (zp,X).
+        LDA ($100),Y            ;! 36
+        LDA ($100)              ;! 36
+        JMP ($10000)            ;! 36
 
+        STA ($FFFF),Y           ;! 36
+        CMP ($10000),Y          ;! 36
+        SBC ($100)              ;! 36
+        JMP ($10000,X)          ;! 36
