@@ -50,10 +50,10 @@ TTmkEditFile::TTmkEditFile(const QString& fileName, QWidget* parent)
         const QString caption = QStringLiteral("Tamrik Meta-Assembler");
         if (outcome == tmk::TLoadOutcome::TooManyLines)
             Dialogs().Message(TTmkApp::Get().Frame, QStringLiteral("Too many lines. Part file loaded."),
-                              caption, tmk::TMessageIcon::Warning, TButtons::Ok);
+                              caption, tmk::TMessageIcon::None, TButtons::Ok);
         else if (outcome == tmk::TLoadOutcome::IoError)
             Dialogs().Message(TTmkApp::Get().Frame, QStringLiteral("File I/O Error. Part file loaded."),
-                              caption, tmk::TMessageIcon::Warning, TButtons::Ok);
+                              caption, tmk::TMessageIcon::None, TButtons::Ok);
     } else {
         editor_.New();
     }

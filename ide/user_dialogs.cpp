@@ -19,6 +19,7 @@ class TQtDialogs final : public TUserDialogs {
         box.setWindowTitle(caption);
         box.setText(text);
         switch (icon) {
+        case tmk::TMessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
         case tmk::TMessageIcon::Information: box.setIcon(QMessageBox::Information); break;
         case tmk::TMessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
         case tmk::TMessageIcon::Stop: box.setIcon(QMessageBox::Critical); break;

@@ -52,7 +52,7 @@ class TFixedMetrics final : public TTextMetrics {
     int lineHeight_;
 };
 
-enum class TMessageIcon { Information, Warning, Stop, Question };
+enum class TMessageIcon { None, Information, Warning, Stop, Question };
 
 // The window side of the editor.
 class TEditWindow {
