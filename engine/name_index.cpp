@@ -2,6 +2,7 @@
 #include "name_index.h"
 
 #include <cstring>
+#include <new>
 
 #include "tmk.h"
 
@@ -68,6 +69,19 @@ void NameIndex::Note(uint32_t index, SymbolRecord* record) {
 }
 
 void NameIndex::Add(SymbolRecord* record) {
+    if (!usable) return;
+    try {
+        Insert(record);
+    } catch (const std::bad_alloc&) {
+        usable = false;
+        std::vector<Slot>().swap(cells);
+        std::vector<Many>().swap(many);
+        std::unordered_map<uint64_t, uint32_t>().swap(firstLocal);
+        count = 0;
+    }
+}
+
+void NameIndex::Insert(SymbolRecord* record) {
     const char* name = record->name();
     size_t length = BareLength(name);
     uint32_t hash = Hash(name, length);

@@ -33,6 +33,8 @@ class NameIndex {
     }
 
     void Add(SymbolRecord* record);
+    // False once memory ran out while adding: the index is then dropped and lookups walk the chains.
+    bool Usable() const { return usable; }
     // The first record, in chain order, whose bare name is the first `length` characters of `name` and
     // that a lookup for `symbolClass` (0: any) takes: inside a macro expansion (`expanding`), labels
     // local to an expansion other than `owner` are passed over. Constant time, however many records
@@ -60,11 +62,13 @@ class NameIndex {
     // The first label of each expansion, by (index into `many`) << 16 | expansion.
     std::unordered_map<uint64_t, uint32_t> firstLocal;
     size_t count = 0;
+    bool usable = true;
 
     static uint32_t Hash(const char* name, size_t length);
     size_t Probe(const char* name, size_t length, uint32_t hash) const;
     void Grow();
     void Note(uint32_t index, SymbolRecord* record);
+    void Insert(SymbolRecord* record);
 };
 
 } // namespace tmk

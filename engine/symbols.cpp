@@ -61,12 +61,13 @@ bool TTmk::IsLookupResult(const SymbolRecord* r, uint32_t symbolClass) const {
 
 SymbolRecord* TTmk::FindSymbol(const char* name, uint32_t symbolClass) {
     size_t length = NameIndex::BareLength(name);
-    if (name[length] == '\0') {
+    if (name[length] == '\0' && nameIndex.Usable()) {
         // The records whose names compare equal are exactly those of this bare name, in chain order.
         return nameIndex.Find(name, length, symbolClass, sourceMode == kExpandingMacro,
                               static_cast<uint16_t>(expansionNumber));
     }
-    // A searched name with a blank, '|' or '^' inside compares past a stored bare name: walk the chain.
+    // A searched name with a blank, '|' or '^' inside compares past a stored bare name: walk the chain
+    // (and every name, should the index have run out of memory).
     for (SymbolRecord* r = tables[3][HashName(name)]; r; r = r->next)
         if (CompareName(name, r->name()) == 0 && IsLookupResult(r, symbolClass)) return r;
     return nullptr;
