@@ -280,6 +280,8 @@ struct MatchCache {
     std::unordered_map<const SymbolRecord*, std::unique_ptr<CompiledField>> fields;
     std::unordered_map<const SymbolRecord*, std::unique_ptr<CompiledList>> lists;
     static constexpr size_t kRecentLists = 64;
+    static constexpr size_t kRecentInstructions = 1024;
+    std::pair<const SymbolRecord*, const CompiledInstruction*> recentInstructions[kRecentInstructions] = {};
     std::pair<const SymbolRecord*, const CompiledList*> recentLists[kRecentLists] = {};
 };
 
@@ -365,11 +367,18 @@ bool Matcher::ReadKeyAhead(const char* text, const char*& p, int64_t& key) {
 
 const CompiledInstruction* Matcher::InstructionOf(const SymbolRecord* record) {
     if (!cache) return nullptr;
+    // Every line asks for the first entry of its mnemonic: a direct-mapped memo first.
+    auto& recent = cache->recentInstructions[(reinterpret_cast<uintptr_t>(record) >> 4) %
+                                             MatchCache::kRecentInstructions];
+    if (recent.first == record) return recent.second;
+    const CompiledInstruction* compiled = nullptr;
     try {
-        return CompileInstruction(record);
+        compiled = CompileInstruction(record);
     } catch (const std::bad_alloc&) {
         return nullptr; // read from the text instead
     }
+    if (compiled) recent = {record, compiled};
+    return compiled;
 }
 
 const CompiledInstruction* Matcher::CompileInstruction(const SymbolRecord* record) {
