@@ -156,8 +156,7 @@ const char* ParseUnsigned(const char* text, int base, uint32_t& value) {
 
 } // namespace
 
-void TTmk::ConvertNumber(const char* text, int base, const char* fullText) {
-    (void)fullText;
+void TTmk::ConvertNumber(const char* text, int base) {
     uint32_t v = 0;
     const char* end = ParseUnsigned(text, base, v);
     token->value = static_cast<int32_t>(v);
@@ -410,7 +409,7 @@ SymbolRecord* TTmk::ScanToken(Cursor& cursor) {
         token->kind = kTokenValue;
         if (Has(*cursor.current, kHexDigit)) {
             ScanName(cursor, token->name());
-            ConvertNumber(token->name(), 16, token->name());
+            ConvertNumber(token->name(), 16);
         } else {
             token->value = locationCounter;
         }

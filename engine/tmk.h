@@ -262,7 +262,7 @@ class TTmk {
     SymbolRecord* ScanToken(Cursor& cursor);
     void ScanNumber(Cursor& cursor);
     void ScanString(Cursor& cursor);
-    void ConvertNumber(const char* text, int base, const char* fullText);
+    void ConvertNumber(const char* text, int base);
     bool TakeTableToken(Cursor& cursor);
     bool ReadTableToken(const char* text, const char*& position, TableToken& out);
 
