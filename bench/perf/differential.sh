@@ -24,8 +24,8 @@ sources=()
 for f in "$root"/tables/vectors/*.asm "$root"/examples/*.asm; do sources+=("$f"); done
 while IFS= read -r f; do sources+=("$f"); done < <(find "$root/tests" -type f \( -iname '*.asm' -o -iname '*.src' \) | sort)
 gen=$work/generated
-for spec in "z80 20000 10000" "z80 30000 15000" "6502 20000 10000" "6502 30000 3000"; do
-    set -- $spec
+for program in "z80 20000 10000" "z80 30000 15000" "6502 20000 10000" "6502 30000 3000"; do
+    set -- $program
     python3 "$here/gen_program.py" "$1" "$2" "$3" "$gen/$1-$2"
     sources+=("$gen/$1-$2/tmk.asm")
 done
