@@ -10,6 +10,8 @@
 
 #include "harness.h"
 
+using tmktest::ErrorList;
+
 using tmktest::Assemble;
 using tmktest::RunOptions;
 using tmktest::RunResult;
@@ -28,20 +30,6 @@ std::string Hex(const std::string& bytes) {
     for (unsigned char c : bytes) {
         snprintf(two, sizeof two, out.empty() ? "%02X" : " %02X", c);
         out += two;
-    }
-    return out;
-}
-
-// "line,column:code" for every line of the error file.
-std::vector<std::string> ErrorList(const RunResult& r) {
-    std::vector<std::string> out;
-    static const std::regex pattern(R"(\((\d+),(\d+)\): Error (\d+) - )");
-    std::istringstream in(r.errorFile);
-    std::string text;
-    while (std::getline(in, text)) {
-        std::smatch m;
-        if (std::regex_search(text, m, pattern))
-            out.push_back(m[1].str() + "," + m[2].str() + ":" + m[3].str());
     }
     return out;
 }

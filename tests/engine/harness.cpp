@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -68,6 +69,19 @@ RunResult Assemble(const std::string& source, const RunOptions& options) {
     if (previous[0] && chdir(previous) != 0) {
     }
     return result;
+}
+
+std::vector<std::string> ErrorList(const RunResult& r) {
+    std::vector<std::string> out;
+    static const std::regex pattern(R"(\((\d+),(\d+)\): Error (\d+) - )");
+    std::istringstream in(r.errorFile);
+    std::string text;
+    while (std::getline(in, text)) {
+        std::smatch m;
+        if (std::regex_search(text, m, pattern))
+            out.push_back(m[1].str() + "," + m[2].str() + ":" + m[3].str());
+    }
+    return out;
 }
 
 std::string ListingLines(const std::string& listing) {

@@ -59,6 +59,9 @@ struct RunOptions {
 // Assembles `source` as MAIN.ASM inside a fresh folder, which is the current directory during the run.
 RunResult Assemble(const std::string& source, const RunOptions& options = {});
 
+// "line,column:code" for every line of the error file.
+std::vector<std::string> ErrorList(const RunResult& r);
+
 // The listing without its label table (everything before the first form feed that follows the lines).
 std::string ListingLines(const std::string& listing);
 

@@ -12,6 +12,8 @@
 
 #include "harness.h"
 
+using tmktest::ErrorList;
+
 using tmktest::Assemble;
 using tmktest::RunOptions;
 using tmktest::RunResult;
@@ -22,20 +24,6 @@ RunResult AssembleObject(const std::string& source) {
     RunOptions options;
     options.object = true;
     return Assemble(source, options);
-}
-
-// "line,column:code" for every line of the error file.
-std::vector<std::string> ErrorList(const RunResult& r) {
-    std::vector<std::string> out;
-    static const std::regex pattern(R"(\((\d+),(\d+)\): Error (\d+) - )");
-    std::istringstream in(r.errorFile);
-    std::string text;
-    while (std::getline(in, text)) {
-        std::smatch m;
-        if (std::regex_search(text, m, pattern))
-            out.push_back(m[1].str() + "," + m[2].str() + ":" + m[3].str());
-    }
-    return out;
 }
 
 std::string Bytes(std::initializer_list<int> values) {
