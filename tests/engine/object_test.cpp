@@ -12,9 +12,8 @@
 
 #include "harness.h"
 
-using tmktest::ErrorList;
-
 using tmktest::Assemble;
+using tmktest::ErrorList;
 using tmktest::RunOptions;
 using tmktest::RunResult;
 
