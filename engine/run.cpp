@@ -119,12 +119,29 @@ void TTmk::SendStatus(int item, const char* format, ...) {
     ShowStatus(statusText, item);
 }
 
+// The text of "%6lu", written directly: the counts are sent every few dozen lines.
+void TTmk::SendCount(int item, unsigned long value) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    int length = 0;
+    for (int pad = 6 - n; pad > 0; --pad)
+        statusText[length++] = ' ';
+    while (n > 0)
+        statusText[length++] = digits[--n];
+    statusText[length] = '\0';
+    ShowStatus(statusText, item);
+}
+
 void TTmk::UpdateStatus() {
     const FileEntry* file = CurrentFile();
-    SendStatus(kStatusFileLine, "%6lu", static_cast<unsigned long>(file ? file->lineNumber : 0));
-    SendStatus(kStatusTotalLines, "%6lu", static_cast<unsigned long>(totalLines));
-    SendStatus(kStatusFileErrors, "%6u", static_cast<unsigned>(file ? file->errors : 0));
-    SendStatus(kStatusTotalErrors, "%6u", static_cast<unsigned>(errorCount));
+    SendCount(kStatusFileLine, file ? file->lineNumber : 0);
+    SendCount(kStatusTotalLines, totalLines);
+    SendCount(kStatusFileErrors, file ? file->errors : 0);
+    SendCount(kStatusTotalErrors, errorCount);
 }
 
 void TTmk::RegisterDirectives() {
@@ -234,6 +251,7 @@ bool TTmk::StartPass(const char* listName) {
     macroLine = nullptr;
     FileEntry& main = fileStack[0];
     if (main.file) rewind(main.file);
+    main.aheadBegin = main.aheadEnd = 0;
     main.lineNumber = 0;
     main.errors = 0;
     if (ErrorStreamIsFile()) {

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,7 +65,14 @@ FILE* TTmk::OpenSourceFile(const char* name) {
     // pipe could feed lines without end.
     struct stat info;
     if (*name && stat(completed, &info) == 0 && S_ISREG(info.st_mode)) entry.file = fopen(completed, "r");
-    GiveBuffer(entry.file, sourceBuffers[fileTop]);
+    entry.ahead = nullptr;
+    entry.aheadBegin = entry.aheadEnd = 0;
+    if (entry.file) {
+        std::unique_ptr<char[]>& buffer = sourceBuffers[fileTop];
+        if (!buffer) buffer.reset(new (std::nothrow) char[kStreamBuffer]);
+        // The stream itself then buffers nothing: its blocks are read straight into ours.
+        if (buffer && setvbuf(entry.file, nullptr, _IONBF, 0) == 0) entry.ahead = buffer.get();
+    }
     if (!entry.file) {
         if (fileTop > 0) --fileTop;
         FatalError(1);
@@ -91,11 +99,35 @@ void TTmk::CloseSourceFile() {
 // last one of a file, or a piece of an overlong line) gets one, so that the listing stays line by line.
 bool TTmk::ReadRawLine(FILE* file, char* destination) {
     if (!file) return false;
-    int n = 0;
-    int c = 0;
-    while (n < kReadLimit && (c = getc_unlocked(file)) != EOF) {
-        destination[n++] = c == '\0' ? ' ' : static_cast<char>(c);
-        if (c == '\n') break;
+    FileEntry* entry = fileTop >= 0 && fileStack[fileTop].file == file ? &fileStack[fileTop] : nullptr;
+    const size_t limit = kReadLimit;
+    size_t n = 0;
+    if (entry && entry->ahead) {
+        // Whole pieces up to the newline are copied out of the block read ahead.
+        while (n < limit) {
+            if (entry->aheadBegin == entry->aheadEnd) {
+                entry->aheadBegin = 0;
+                entry->aheadEnd = fread(entry->ahead, 1, kStreamBuffer, file);
+                if (entry->aheadEnd == 0) break;
+            }
+            const char* from = entry->ahead + entry->aheadBegin;
+            size_t take = entry->aheadEnd - entry->aheadBegin;
+            if (take > limit - n) take = limit - n;
+            const char* newline = static_cast<const char*>(memchr(from, '\n', take));
+            if (newline) take = static_cast<size_t>(newline - from) + 1;
+            memcpy(destination + n, from, take);
+            entry->aheadBegin += take;
+            n += take;
+            if (newline) break;
+        }
+        for (char* zero = destination;
+             (zero = static_cast<char*>(memchr(zero, '\0', destination + n - zero)));)
+            *zero++ = ' ';
+    } else {
+        for (int c; n < limit && (c = getc_unlocked(file)) != EOF;) {
+            destination[n++] = c == '\0' ? ' ' : static_cast<char>(c);
+            if (c == '\n') break;
+        }
     }
     if (n == 0) return false;
     if (destination[n - 1] != '\n') destination[n++] = '\n';
@@ -201,11 +233,20 @@ void TTmk::PrepareLine(char* destination, const char* source) {
     const char* plain = caseSensitive == kOff ? kPlain.upper : kPlain.same;
     bool inString = false;
     int written = 0;
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(source) + strlen(source);
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(source);; ++p) {
-        // Runs of ordinary characters outside strings are copied without the checks below.
-        if (!inString)
-            for (char out; written < kLimit && (out = plain[*p]) != 0; ++p)
-                destination[written++] = out;
+        // Runs of ordinary characters outside strings are copied without the checks below. A run
+        // stops at the terminator at the latest, so while the rest of the text fits it needs no
+        // check of the limit either.
+        if (!inString && end - p <= kLimit - written) {
+            char* out = destination + written;
+            for (char c; (c = plain[*p]) != 0; ++p)
+                *out++ = c;
+            written = static_cast<int>(out - destination);
+        } else if (!inString) {
+            for (char c; written < kLimit && (c = plain[*p]) != 0; ++p)
+                destination[written++] = c;
+        }
         int c = *p;
         if (c == '"') inString = !inString;
         if (written >= kLimit && c != '\0' && (inString || (c != '\n' && c != ';'))) {

@@ -108,6 +108,11 @@ struct FileEntry {
     uint32_t lineNumber;
     uint16_t errors;
     char path[4096]; // completed path, upper case
+    // Lines are cut from a block read ahead instead of being read byte by byte: `ahead` (null when
+    // there was no memory for it) holds the characters from aheadBegin to aheadEnd not yet taken.
+    char* ahead;
+    size_t aheadBegin;
+    size_t aheadEnd;
 };
 
 // Two positions over a prepared text that always ends with a newline before its terminator.
@@ -195,6 +200,7 @@ class TTmk {
     bool StartPass(const char* listName);
     void UpdateStatus();
     void SendStatus(int item, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void SendCount(int item, unsigned long value);
     void RegisterDirectives();
     void RaiseOutsideLine(uint16_t code);
     // Large stdio buffers for the files of the run (a few system calls instead of thousands); a

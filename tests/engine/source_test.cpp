@@ -1,6 +1,9 @@
 // Source input: line preparation, reading limits, the supplied END and line counting.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "probe.h"
 
 using namespace tmktest;
@@ -96,6 +99,40 @@ TEST(Source, NulBytesReadAsBlanks) {
     // "1 +1": a blank between the operands is allowed.
     EXPECT_EQ(Label(r, "A"), 2);
     EXPECT_EQ(r.errors, 0) << r.errorFile;
+}
+
+TEST(Source, LinesAcrossReadBlocksStayWhole) {
+    // Sources are read in blocks of 256 KiB: lines that straddle a block boundary, an overlong line cut
+    // in pieces across it, and the lines after an include (read from the includer's own block) keep
+    // their text and their line numbers.
+    RunOptions o;
+    o.extraFiles["INC.ASM"] = "INC\tEQU\t7\n";
+    std::string source = "\tINCL\t\"INC.ASM\"\nAFTER\tEQU\t5\n";
+    const size_t kBlock = 1 << 18;
+    int n = 0;
+    char text[32];
+    while (source.size() < kBlock - 100) {
+        snprintf(text, sizeof text, "X%d\tEQU\t%d\n", n, n); // lengths vary, so lines straddle
+        source += text;
+        ++n;
+    }
+    source += std::string(300, 'Q') + "\n"; // 254 characters, then 46, across the boundary
+    int more = n + 2000;
+    for (; n < more; ++n) {
+        snprintf(text, sizeof text, "X%d\tEQU\t%d\n", n, n);
+        source += text;
+    }
+    source += "\tFOO\n";
+    auto r = Assemble(source, o);
+    EXPECT_EQ(Label(r, "INC"), 7);
+    EXPECT_EQ(Label(r, "AFTER"), 5);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(Label(r, "X" + std::to_string(i)), i);
+    EXPECT_TRUE(Label(r, std::string(254, 'Q')).has_value());
+    EXPECT_TRUE(Label(r, std::string(46, 'Q')).has_value());
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, static_cast<unsigned>(2 + n + 2 + 1)); // the pieces count as two lines
 }
 
 TEST(Source, IncludePathsAndStatus) {
