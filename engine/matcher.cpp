@@ -210,10 +210,11 @@ class ExpressionReader {
 // The field of an operand marker: its place in the code and its text, read once.
 struct CompiledField {
     bool nameList = false;
-    bool isList = false;    // '@&': a mask of names
-    bool hasDollar = false; // the text refers to the location counter
-    int exprStart = 0;      // where the first expression (or the list key) begins
-    TableTokens tokens;     // from exprStart on
+    bool isList = false;       // '@&': a mask of names
+    bool hasDollar = false;    // the text refers to the location counter
+    bool fixedListKey = false; // the list key is a number of the text: the same list on every line
+    int exprStart = 0;         // where the first expression (or the list key) begins
+    TableTokens tokens;        // from exprStart on
     // The expressions, from the first on, as far as they can be read in advance without an error.
     std::vector<CompiledExpression> expressions;
 };
@@ -255,14 +256,168 @@ struct Group {
     std::vector<CompiledForm*> forms; // for firstKey, firstKey + 1, ...; shorter when a key has no form
 };
 
+struct CompiledInstruction;
+
+// Where the attempts on a line can start without changing its outcome: at `candidate`, after its first
+// `forms` forms. Every attempt before that point failed on the text alone (see Matcher::Learn).
+struct Resume {
+    const SymbolRecord* candidate = nullptr;
+    const CompiledInstruction* instruction = nullptr;
+    int forms = 0;
+};
+
+// Resume points by the source text they depend on: a trie over the characters from the mnemonic on,
+// one root per first entry and case mode. A node's resume point holds for every line that begins with
+// the characters on the path to it.
+struct ResumeTrie {
+    static constexpr size_t kMaxNodes = size_t{1} << 20; // 16 MiB at most; after that nothing is learnt
+    struct Node {
+        uint32_t child = 0;
+        uint32_t sibling = 0;
+        uint32_t resume = 0; // 1 + index into resumes, or 0
+        char ch = 0;
+    };
+    std::vector<Node> nodes = std::vector<Node>(1); // node 0 stands for "none"
+    std::vector<Resume> resumes;
+
+    uint32_t Child(uint32_t node, char ch) const {
+        uint32_t k = nodes[node].child;
+        while (k && nodes[k].ch != ch)
+            k = nodes[k].sibling;
+        return k;
+    }
+    uint32_t NewNode(char ch) {
+        Node fresh;
+        fresh.ch = ch;
+        nodes.push_back(fresh);
+        return static_cast<uint32_t>(nodes.size() - 1);
+    }
+    // The deepest resume point on the path of `text` (which ends with its newline), or null.
+    const Resume* Find(uint32_t root, const char* text) const {
+        const Resume* found = nullptr;
+        uint32_t node = root;
+        for (const char* p = text;; ++p) {
+            node = Child(node, *p);
+            if (!node) break;
+            if (nodes[node].resume) found = &resumes[nodes[node].resume - 1];
+            if (*p == '\n') break;
+        }
+        return found;
+    }
+    void Add(uint32_t root, const char* first, const char* last, const Resume& resume) {
+        if (nodes.size() + static_cast<size_t>(last - first) + 1 > kMaxNodes) return;
+        uint32_t node = root;
+        for (const char* p = first; p <= last; ++p) {
+            uint32_t k = Child(node, *p);
+            if (!k) {
+                k = NewNode(*p);
+                nodes[k].sibling = nodes[node].child;
+                nodes[node].child = k;
+            }
+            node = k;
+        }
+        if (nodes[node].resume) return;
+        resumes.push_back(resume);
+        nodes[node].resume = static_cast<uint32_t>(resumes.size());
+    }
+};
+
+// Lines whose outcome follows from their text alone (no label, no location counter, every attempt
+// before the one that succeeded failed on the text): the entry that succeeded and the bytes, by text.
+// The bytes are known once the line has been matched in a pass that inserts fields.
+class ResultMemo {
+  public:
+    static constexpr size_t kMaxEntries = size_t{1} << 18;
+    static constexpr size_t kMaxCharacters = size_t{1} << 23;
+    struct Entry {
+        uint64_t hash = 0; // 0 marks a free slot
+        const SymbolRecord* first = nullptr;
+        const SymbolRecord* candidate = nullptr;
+        uint32_t text = 0;  // offset into chars
+        uint32_t bytes = 0; // offset into codes
+        uint16_t length = 0;
+        int16_t count = 0;
+        bool caseSensitive = false;
+        bool bytesKnown = false;
+    };
+    struct Key {
+        const SymbolRecord* first;
+        bool caseSensitive;
+        const char* text;
+        size_t length;
+        uint64_t hash;
+    };
+
+    static Key MakeKey(const SymbolRecord* first, bool caseSensitive, const char* text, size_t length) {
+        uint64_t h = 1469598103934665603ull ^ reinterpret_cast<uintptr_t>(first) ^ (caseSensitive ? 2 : 0);
+        for (size_t i = 0; i < length; ++i)
+            h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+        return {first, caseSensitive, text, length, h ? h : 1};
+    }
+    Entry* Find(const Key& key) {
+        if (slots.empty()) return nullptr;
+        for (size_t i = key.hash & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
+            Entry& e = slots[i];
+            if (e.hash == 0) return nullptr;
+            if (e.hash == key.hash && e.first == key.first && e.caseSensitive == key.caseSensitive &&
+                e.length == key.length && memcmp(&chars[e.text], key.text, key.length) == 0)
+                return &e;
+        }
+    }
+    // Null when the memo is full.
+    Entry* Add(const Key& key) {
+        if (used >= kMaxEntries || key.length > 65535 || chars.size() + key.length > kMaxCharacters)
+            return nullptr;
+        if ((used + 1) * 2 > slots.size()) Grow();
+        size_t i = key.hash & (slots.size() - 1);
+        while (slots[i].hash != 0)
+            i = (i + 1) & (slots.size() - 1);
+        Entry& e = slots[i];
+        e.hash = key.hash;
+        e.first = key.first;
+        e.caseSensitive = key.caseSensitive;
+        e.text = static_cast<uint32_t>(chars.size());
+        e.length = static_cast<uint16_t>(key.length);
+        chars.insert(chars.end(), key.text, key.text + key.length);
+        ++used;
+        return &e;
+    }
+    void SetBytes(Entry& e, const uint16_t* cells, int count) {
+        e.bytes = static_cast<uint32_t>(codes.size());
+        for (int i = 0; i < count; ++i)
+            codes.push_back(static_cast<uint8_t>(cells[i]));
+        e.bytesKnown = true;
+    }
+    const uint8_t* Bytes(const Entry& e) const { return codes.data() + e.bytes; }
+
+  private:
+    std::vector<Entry> slots;
+    size_t used = 0;
+    std::vector<char> chars;
+    std::vector<uint8_t> codes;
+
+    void Grow() {
+        std::vector<Entry> old(slots.empty() ? 1024 : slots.size() * 2);
+        old.swap(slots);
+        for (const Entry& e : old) {
+            if (e.hash == 0) continue;
+            size_t i = e.hash & (slots.size() - 1);
+            while (slots[i].hash != 0)
+                i = (i + 1) & (slots.size() - 1);
+            slots[i] = e;
+        }
+    }
+};
+
 struct CompiledInstruction {
     int count = 0;
     const uint8_t* bytes = nullptr;
     std::vector<Group> groups;
     const SymbolRecord* nextCandidate = nullptr;               // the next instruction entry of the chain
     mutable const CompiledInstruction* nextCompiled = nullptr; // what was read from it, once known
-    std::string head; // the text before the first group (or all of it), without blanks
-    int headEnd = 0;  // where that text ends
+    std::string head;                    // the text before the first group (or all of it), without blanks
+    int headEnd = 0;                     // where that text ends
+    mutable uint32_t resumeRoot[2] = {}; // trie roots of the lines that start with this entry, by case mode
 };
 
 template <typename T> const T* FindAt(const std::vector<T>& v, int at) {
@@ -283,6 +438,8 @@ struct MatchCache {
     static constexpr size_t kRecentInstructions = 1024;
     std::pair<const SymbolRecord*, const CompiledInstruction*> recentInstructions[kRecentInstructions] = {};
     std::pair<const SymbolRecord*, const CompiledList*> recentLists[kRecentLists] = {};
+    ResumeTrie resumeTrie;
+    ResultMemo results;
 };
 
 void MatchCacheDeleter::operator()(MatchCache* cache) const {
@@ -320,6 +477,43 @@ class Matcher {
     bool success = false;
     bool abandoned = false; // the table is defective: matching stops at once
 
+    // Most attempts fail on the text alone: a character that differs, a name that is not in a list.
+    // Such a failure depends on nothing but the characters the attempt read, so a line that begins
+    // with the same characters fails there too, whatever its values, and its attempts can start after
+    // them. A run that makes every attempt notes where that point is (`resume`) and which characters
+    // decided it (up to `resumeSeen`); later lines that begin with those characters start there.
+    // Skipped attempts leave nothing that a successful one reads (each attempt starts from
+    // EndAttempt and clears its cells); only errors of failed attempts decide a line that fails, so a
+    // line that fails after a skip is matched again from its first entry.
+    const char* seen = nullptr; // the furthest source character read so far
+    bool prefixOpen = false;    // learning: no attempt has yet succeeded or failed for a value
+    bool learnable = false;     // learning: everything read so far was followed in advance
+    Resume resume;              // the start of the attempt made last while prefixOpen
+    const char* resumeSeen = nullptr;
+    int formsTried = 0;                  // forms attempted in the current candidate
+    int formsToSkip = 0;                 // resumed run: forms of the first candidate that fail on the text
+    const SymbolRecord* first = nullptr; // the entry the line's mnemonic found
+    bool resumed = false;
+    bool restart = false; // a resumed run met a path that depends on an earlier attempt: start again
+    bool Stopped() const { return abandoned || restart; }
+    void Saw(const char* p) {
+        if (p > seen) seen = p;
+    }
+    void SkipSourceBlanks() {
+        TTmk::SkipBlanks(t.lineCursor);
+        Saw(t.lineCursor.current);
+    }
+    // A complete text that failed only for an error: not a failure on the text.
+    void FailedForValue() {
+        prefixOpen = false;
+        onlyTextFailures = false;
+    }
+    bool onlyTextFailures = true; // no attempt of this run failed for a value
+    bool textOnly = true;         // the attempt made last read nothing but the text and the table
+    static bool ReadsOnlyText(const char* from, const char* to);
+    void Attempts(const SymbolRecord* candidate, const CompiledInstruction* compiled);
+    void Learn(uint32_t& root);
+
     bool TryCandidate(const SymbolRecord* candidate);
     void Group();
     void Operand();
@@ -331,7 +525,10 @@ class Matcher {
     bool ReadKey(Cursor& text, int64_t& key);
     void KeyTaken();
     void Defective();
-    bool SourceAtEnd() const { return *t.lineCursor.current == '\n'; }
+    bool SourceAtEnd() {
+        Saw(t.lineCursor.current);
+        return *t.lineCursor.current == '\n';
+    }
 
     // The source from the mnemonic on without its blanks, as the loop over an entry's text reads it:
     // character j and the position after reading it. The end of the line is read again and again.
@@ -343,6 +540,10 @@ class Matcher {
     } compact;
     void CompactSource();
     char SourceChar(size_t j) const { return compact.text[j < compact.count ? j : compact.count - 1]; }
+    // Where character j stands in the line (the end of the line for j past it).
+    const char* SourceAt(size_t j) const {
+        return j + 1 < compact.count ? compact.after[j] - 1 : compact.after[compact.count - 1];
+    }
 
     // What is read in advance, on first use; null when it cannot be (memory exhausted).
     const CompiledInstruction* InstructionOf(const SymbolRecord* record);
@@ -504,6 +705,12 @@ CompiledField* Matcher::CompileField(const SymbolRecord* record) {
         compiled->expressions.push_back(std::move(e));
         if (!compiled->expressions.back().endsWithComma) break;
         i = reader.Position();
+    }
+    if (compiled->nameList && !compiled->expressions.empty()) {
+        compiled->fixedListKey = true;
+        for (const ExpressionNode& node : compiled->expressions[0].nodes)
+            if (node.type == ExpressionNode::kValue && node.value.source != TableToken::kFixed)
+                compiled->fixedListKey = false;
     }
     slot = std::move(compiled);
     return slot.get();
@@ -737,7 +944,8 @@ void Matcher::Insert(int position, int width, int32_t value) {
     }
 }
 
-inline bool NameMatches(TTmk& t, const char* name, size_t length, const char* s) {
+// `reach` is the last source character read.
+inline bool NameMatches(TTmk& t, const char* name, size_t length, const char* s, const char*& reach) {
     size_t i = 0;
     if (t.caseSensitive)
         while (i < length && s[i] == name[i])
@@ -746,6 +954,7 @@ inline bool NameMatches(TTmk& t, const char* name, size_t length, const char* s)
         while (i < length &&
                Fold(static_cast<unsigned char>(s[i])) == Fold(static_cast<unsigned char>(name[i])))
             ++i;
+    if (s + i > reach) reach = s + i;
     if (i < length) return false;
     int after = static_cast<unsigned char>(s[length]);
     return TTmk::IsWhite(after) || after == ',' || after == static_cast<unsigned char>(t.separator) ||
@@ -755,7 +964,7 @@ inline bool NameMatches(TTmk& t, const char* name, size_t length, const char* s)
 // Tries the names of `list` in order at the source position; on a match the source moves past the name.
 bool Matcher::SearchName(const SymbolRecord* list, int& index) {
     Cursor& source = t.lineCursor;
-    TTmk::SkipBlanks(source);
+    SkipSourceBlanks();
     t.tokenPushedBack = kOff;
     // A '"' separator would read the list's quotes as separators: then the text is scanned.
     const CompiledList* compiled = t.separator != '"' ? ListOf(list) : nullptr;
@@ -764,17 +973,23 @@ bool Matcher::SearchName(const SymbolRecord* list, int& index) {
         // Only the names that start with the source's character (or are empty) can match.
         const CompiledList::ByFirst& by = t.caseSensitive ? compiled->exact : compiled->folded;
         int first = static_cast<unsigned char>(*source.current);
+        const char* reach = source.current;
+        bool found = false;
         for (uint32_t k = by.start[first]; k < by.start[first + 1]; ++k) {
             const auto& name = compiled->names[by.order[k]];
-            if (NameMatches(t, name.first, name.second, source.current)) {
+            if (NameMatches(t, name.first, name.second, source.current, reach)) {
                 source.current += name.second;
                 index = by.order[k];
-                return true;
+                found = true;
+                break;
             }
         }
-        return false;
+        Saw(reach);
+        return found;
     }
+    learnable = false;
     Cursor items = {list->name(), list->name()};
+    const char* reach = source.current;
     for (int i = 0;; ++i) {
         const SymbolRecord* item = t.ScanToken(items);
         uint32_t type = KindType(item->kind);
@@ -782,7 +997,7 @@ bool Matcher::SearchName(const SymbolRecord* list, int& index) {
         if (type == kTypeString) {
             const char* name = item->name();
             size_t length = strlen(name);
-            if (NameMatches(t, name, length, source.current)) {
+            if (NameMatches(t, name, length, source.current, reach)) {
                 source.current += length;
                 index = i;
                 return true;
@@ -804,6 +1019,8 @@ void Matcher::Operand() {
         KeyTaken();
         formText.current = formText.start + marker->end;
     } else {
+        learnable = false;
+        textOnly = false;
         if (!ReadKey(formText, key)) return;
         TTmk::NextChar(formText); // the closing character of the marker, normally '}'
     }
@@ -840,6 +1057,16 @@ void Matcher::Operand() {
             TTmk::BackChar(fieldText, first);
         }
     }
+    if (!compiled) learnable = false;
+    if (!compiled || compiled->hasDollar) textOnly = false;
+    if (nameList && !(compiled && compiled->fixedListKey)) {
+        // Which list is searched depends on values: an earlier attempt may have left them.
+        if (resumed) {
+            restart = true;
+            return;
+        }
+        learnable = false;
+    }
     if (nameList) {
         if (isList) t.operandValue = 0;
         int32_t listKey = EvaluateField(fieldText, compiled);
@@ -871,9 +1098,9 @@ void Matcher::Operand() {
                     t.operandValue =
                         static_cast<int32_t>(static_cast<uint32_t>(t.operandValue) + (1u << index));
                 afterLast = source.current;
-                TTmk::SkipBlanks(source);
+                SkipSourceBlanks();
                 if (*source.current == ',') ++source.current;
-                TTmk::SkipBlanks(source);
+                SkipSourceBlanks();
                 if (*source.current == t.separator) break;
                 if (source.current == searchFrom) break; // an empty name matched: no progress
             }
@@ -882,7 +1109,10 @@ void Matcher::Operand() {
     } else {
         t.undefinedInPass1 = kOff;
         t.tokenPushedBack = kOff;
+        const char* from = source.current;
         t.operandValue = t.EvaluateExpression(source);
+        Saw(source.current); // the scanner reads no further than the character after the expression
+        if (textOnly && !ReadsOnlyText(from, source.current)) textOnly = false;
         // A forward reference of the first pass counts as 0, or as the location counter in fields that
         // are relative to it, which keeps short relative forms in reach.
         bool relative = compiled ? compiled->hasDollar : strchr(fieldText.current, '$') != nullptr;
@@ -896,14 +1126,38 @@ void Matcher::Operand() {
     if (EvaluateField(fieldText, compiled) > t.operandValue) t.RecordError(36, errorAt);
     if (EvaluateField(fieldText, compiled) < t.operandValue) t.RecordError(36, errorAt);
     if (t.pass >= 2 && t.mismatch == 0 && t.lineError == 0) Insert(position, width, t.fieldValue);
-    TTmk::SkipBlanks(source);
-    if (*formText.current == '\0' && SourceAtEnd() && t.mismatch == 0 && t.lineError == 0) {
+    SkipSourceBlanks();
+    bool matched = *formText.current == '\0' && SourceAtEnd() && t.mismatch == 0;
+    if (matched && t.lineError == 0) {
         success = true;
-    } else if (!(nameList && next == '{')) {
-        int s = TTmk::NextChar(source);
-        t.mismatch = Difference(s, TTmk::NextChar(formText));
+    } else {
+        if (matched) FailedForValue();
+        if (!(nameList && next == '{')) {
+            int s = TTmk::NextChar(source);
+            t.mismatch = Difference(s, TTmk::NextChar(formText));
+        }
     }
     t.separator = ',';
+}
+
+// Whether an expression of the source from `from` to `to` has its value from the text alone: numbers
+// and operators, no name (a label may change its value) and no location counter.
+bool Matcher::ReadsOnlyText(const char* from, const char* to) {
+    bool inNumber = false;
+    for (const char* p = from; p < to; ++p) {
+        int ch = static_cast<unsigned char>(*p);
+        bool digit = ch >= '0' && ch <= '9';
+        bool letter =
+            (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || ch == '.' || ch == '?';
+        if (digit || letter) {
+            if (!inNumber && !digit) return false; // a name
+            inNumber = true;
+            continue;
+        }
+        inNumber = false;
+        if (!strchr("+-*/%&|^~!<>=(){}[], \t", ch) || ch == '\0') return false;
+    }
+    return true;
 }
 
 // An operand group of the instruction text, after its '|': tries the forms of the key range in order at
@@ -921,6 +1175,7 @@ void Matcher::Group() {
         KeyTaken();
         pattern.current = pattern.start + group->end;
     } else {
+        learnable = false;
         if (!ReadKey(pattern, firstKey)) return;
         int ch = TTmk::NextChar(pattern);
         if (ch == '-') {
@@ -944,20 +1199,36 @@ void Matcher::Group() {
             Defective();
             return;
         }
-        formText = {form->name(), form->name()};
         c = ByteCount(form);
+        if (formsToSkip > 0) {
+            // Fails on the text, as it did on an earlier line that began like this one.
+            --formsToSkip;
+            ++formsTried;
+            t.mismatch = 1;
+            if (key >= lastKey) return;
+            continue;
+        }
+        if (prefixOpen) {
+            resume = {t.foundSymbol, instruction, formsTried};
+            resumeSeen = seen;
+        }
+        ++formsTried;
+        textOnly = true;
+        formText = {form->name(), form->name()};
         Clear(n > c ? n : c);
         do {
             int C = TTmk::NextChar(formText);
             if (C == '{') {
                 Operand();
-                if (abandoned) return;
+                if (Stopped()) return;
             } else {
                 TTmk::BackChar(formText, C);
-                TTmk::SkipBlanks(source);
-                if (*formText.current == '\0' && SourceAtEnd() && t.mismatch == 0 && t.lineError == 0) {
+                SkipSourceBlanks();
+                bool matched = *formText.current == '\0' && SourceAtEnd() && t.mismatch == 0;
+                if (matched && t.lineError == 0) {
                     success = true;
                 } else {
+                    if (matched) FailedForValue();
                     int s = TTmk::NextChar(source);
                     t.mismatch = Difference(s, TTmk::NextChar(formText));
                 }
@@ -973,6 +1244,12 @@ bool Matcher::TryCandidate(const SymbolRecord* candidate) {
     Cursor& source = t.lineCursor;
     source.current = t.wordStart;
     t.EndAttempt();
+    if (prefixOpen) {
+        resume = {candidate, instruction, 0};
+        resumeSeen = seen;
+    }
+    formsTried = 0;
+    textOnly = true;
     c = 0;
     form = nullptr;
     compiledForm = nullptr;
@@ -995,21 +1272,23 @@ bool Matcher::TryCandidate(const SymbolRecord* candidate) {
             int16_t d =
                 Difference(static_cast<unsigned char>(SourceChar(j)), static_cast<unsigned char>(head[j]));
             if (d != 0) {
+                Saw(SourceAt(j));
                 source.current = compact.after[j < compact.count ? j : compact.count - 1];
                 t.mismatch = d;
                 return false;
             }
         }
+        if (j > 0) Saw(SourceAt(j - 1));
         if (j > 0) source.current = compact.after[j - 1 < compact.count ? j - 1 : compact.count - 1];
         pattern.current = pattern.start + instruction->headEnd;
     }
     do {
         TTmk::SkipBlanks(pattern);
-        TTmk::SkipBlanks(source);
+        SkipSourceBlanks();
         int ch = TTmk::NextChar(pattern);
         if (ch == '|') {
             Group();
-            if (abandoned) return false;
+            if (Stopped()) return false;
         } else {
             TTmk::BackChar(pattern, ch);
             if (*pattern.current == '\0' && t.mismatch == 0 && t.lineError == 0 && SourceAtEnd()) {
@@ -1025,6 +1304,42 @@ bool Matcher::TryCandidate(const SymbolRecord* candidate) {
     return success;
 }
 
+void Matcher::Attempts(const SymbolRecord* candidate, const CompiledInstruction* compiled) {
+    const CompiledInstruction* next = compiled;
+    while (candidate) {
+        t.foundSymbol = const_cast<SymbolRecord*>(candidate);
+        instruction = next ? next : InstructionOf(candidate);
+        if (!instruction) learnable = false;
+        if (TryCandidate(candidate)) break;
+        if (Stopped()) break;
+        next = nullptr;
+        if (instruction) {
+            candidate = instruction->nextCandidate;
+            if (candidate && !instruction->nextCompiled) instruction->nextCompiled = InstructionOf(candidate);
+            next = instruction->nextCompiled;
+        } else {
+            do
+                candidate = candidate->next;
+            while (candidate && (candidate->kind & kClassMask) != kClassInstruction);
+        }
+    }
+}
+
+// After a run that made every attempt: keep where the attempts that failed on the text end.
+void Matcher::Learn(uint32_t& root) {
+    if (!learnable || !success || abandoned) return;
+    if (resume.candidate == first && resume.forms == 0) return; // nothing to skip
+    const char* end = compact.after[compact.count - 1];
+    const char* last = resumeSeen < t.wordStart ? t.wordStart : resumeSeen > end ? end : resumeSeen;
+    try {
+        ResumeTrie& trie = cache->resumeTrie;
+        if (!root) root = trie.NewNode(0);
+        trie.Add(root, t.wordStart, last, resume);
+    } catch (const std::bad_alloc&) {
+        // Not learnt: the next line like this one makes every attempt again.
+    }
+}
+
 void Matcher::Run() {
     // What was read from the table stays valid while no entry is added.
     try {
@@ -1037,22 +1352,75 @@ void Matcher::Run() {
         cache = nullptr;
     }
     CompactSource();
-    const SymbolRecord* candidate = t.foundSymbol;
-    const CompiledInstruction* next = nullptr;
-    while (candidate) {
-        t.foundSymbol = const_cast<SymbolRecord*>(candidate);
-        instruction = next ? next : InstructionOf(candidate);
-        if (TryCandidate(candidate)) break;
-        if (abandoned) break;
-        next = nullptr;
-        if (instruction) {
-            candidate = instruction->nextCandidate;
-            if (candidate && !instruction->nextCompiled) instruction->nextCompiled = InstructionOf(candidate);
-            next = instruction->nextCompiled;
-        } else {
-            do
-                candidate = candidate->next;
-            while (candidate && (candidate->kind & kClassMask) != kClassInstruction);
+    first = t.foundSymbol;
+    // A line matched before whose outcome follows from its text: that outcome.
+    ResultMemo::Entry* known = nullptr;
+    ResultMemo::Key key = {};
+    if (cache && compact.valid) {
+        const char* end = compact.after[compact.count - 1];
+        key = ResultMemo::MakeKey(first, t.caseSensitive != 0, t.wordStart,
+                                  static_cast<size_t>(end - t.wordStart + 1));
+        known = cache->results.Find(key);
+        if (known && (t.pass < 2 || known->bytesKnown)) {
+            t.EndAttempt();
+            t.foundSymbol = const_cast<SymbolRecord*>(known->candidate);
+            Clear(known->count);
+            if (t.pass >= 2) {
+                const uint8_t* b = cache->results.Bytes(*known);
+                for (int i = 0; i < known->count && i < kCodeCells; ++i)
+                    t.codeBytes[i] = b[i];
+            }
+            t.DefineLabel();
+            t.SkipToEndOfLine(t.lineCursor);
+            return;
+        }
+    }
+    const CompiledInstruction* firstCompiled = InstructionOf(first);
+    uint32_t* root = cache && firstCompiled && compact.valid
+                         ? &firstCompiled->resumeRoot[t.caseSensitive ? 1 : 0]
+                         : nullptr;
+    const Resume* start = root && *root ? cache->resumeTrie.Find(*root, t.wordStart) : nullptr;
+    if (start) {
+        // What the attempts read before they write it.
+        const uint16_t lineError = t.lineError, lineErrorColumn = t.lineErrorColumn;
+        const uint16_t bestError = t.bestError, bestErrorColumn = t.bestErrorColumn;
+        resumed = true;
+        formsToSkip = start->forms;
+        Attempts(start->candidate, start->instruction);
+        resumed = false;
+        formsToSkip = 0;
+        if ((success || abandoned) && !restart) start = nullptr; // done
+        if (start) {
+            t.foundSymbol = const_cast<SymbolRecord*>(first);
+            t.lineError = lineError;
+            t.lineErrorColumn = lineErrorColumn;
+            t.bestError = bestError;
+            t.bestErrorColumn = bestErrorColumn;
+            success = abandoned = restart = false;
+            Attempts(first, firstCompiled);
+        }
+    } else {
+        seen = t.wordStart;
+        prefixOpen = learnable = root != nullptr;
+        Attempts(first, firstCompiled);
+        if (root) Learn(*root);
+    }
+    // Kept where the line's outcome follows from its text: no value decided it, and it is not in
+    // skipped text (where errors are not recorded, so a failure could look like a success).
+    ResultMemo::Entry* fill = nullptr;
+    if (cache && compact.valid && success && !abandoned && !restart && onlyTextFailures && textOnly &&
+        !(t.condState & 6)) {
+        try {
+            if (!known) {
+                known = cache->results.Add(key);
+                if (known) {
+                    known->candidate = t.foundSymbol;
+                    known->count = static_cast<int16_t>(n > (form ? c : 0) ? n : (form ? c : 0));
+                }
+            }
+            if (known && t.pass >= 2 && !known->bytesKnown) fill = known; // once the opcodes are in
+        } catch (const std::bad_alloc&) {
+            // Not kept: the next line like this one is matched again.
         }
     }
     t.DefineLabel();
@@ -1072,6 +1440,13 @@ void Matcher::Run() {
             }
         }
         t.codeCount = static_cast<int16_t>(n > formCount ? n : formCount);
+        if (fill) {
+            try {
+                cache->results.SetBytes(*fill, t.codeBytes, t.codeCount);
+            } catch (const std::bad_alloc&) {
+                // The bytes stay unknown: the next line like this one is matched again.
+            }
+        }
     } else {
         if (t.bestError > t.lineError) {
             t.lineError = t.bestError;

@@ -33,35 +33,48 @@ done
 formats="- BIN8 BIN16 BIN32 INT8 INHX8M INT16 MOT8 MOT16 MOT32"
 compared=0
 differ=0
+compare() { # SOURCE FORMAT
+    local src=$1 fmt=$2 side d s bin o
+    for side in old new; do
+        # Both run in the same folder: the error file and the listing name the source's full path.
+        d=$work/run
+        rm -rf "$d" "$work/$side"
+        cp -r "$(dirname "$src")" "$d"
+        s=$d/$(basename "$src")
+        if [ "$fmt" != - ]; then
+            # After the first CPU line, or first when there is none.
+            awk -v f="$fmt" 'BEGIN { done = 0 } { print } !done && toupper($0) ~ /^[ \t]*CPU[ \t]/ { print "        HOF     \"" f "\""; done = 1 }' "$s" >"$s.tmp"
+            grep -qi '^[[:space:]]*CPU[[:space:]]' "$s" || { printf '        HOF     "%s"\n' "$fmt"; cat "$s"; } >"$s.tmp"
+            mv "$s.tmp" "$s"
+        fi
+        bin=$old
+        [ "$side" = new ] && bin=$new
+        (cd "$d" && timeout 60 "$bin" "$(basename "$s")" -L out.lst -H out.obj -E out.err >out.console 2>&1; echo "status $?" >>out.console)
+        mkdir "$work/$side"
+        for o in out.lst out.obj out.err out.console; do [ -e "$d/$o" ] && mv "$d/$o" "$work/$side/"; done
+    done
+    compared=$((compared + 1))
+    for o in out.lst out.obj out.err out.console; do
+        if [ -e "$work/old/$o" ] || [ -e "$work/new/$o" ]; then
+            if ! cmp -s "$work/old/$o" "$work/new/$o"; then
+                echo "DIFFER: $src format $fmt: $o" >&2
+                differ=$((differ + 1))
+            fi
+        fi
+    done
+}
 for src in "${sources[@]}"; do
-    for fmt in $formats; do
-        for side in old new; do
-            # Both run in the same folder: the error file and the listing name the source's full path.
-            d=$work/run
-            rm -rf "$d" "$work/$side"
-            cp -r "$(dirname "$src")" "$d"
-            s=$d/$(basename "$src")
-            if [ "$fmt" != - ]; then
-                # After the first CPU line, or first when there is none.
-                awk -v f="$fmt" 'BEGIN { done = 0 } { print } !done && toupper($0) ~ /^[ \t]*CPU[ \t]/ { print "        HOF     \"" f "\""; done = 1 }' "$s" >"$s.tmp"
-                grep -qi '^[[:space:]]*CPU[[:space:]]' "$s" || { printf '        HOF     "%s"\n' "$fmt"; cat "$s"; } >"$s.tmp"
-                mv "$s.tmp" "$s"
-            fi
-            bin=$old
-            [ "$side" = new ] && bin=$new
-            (cd "$d" && timeout 60 "$bin" "$(basename "$s")" -L out.lst -H out.obj -E out.err >out.console 2>&1; echo "status $?" >>out.console)
-            mkdir "$work/$side"
-            for o in out.lst out.obj out.err out.console; do [ -e "$d/$o" ] && mv "$d/$o" "$work/$side/"; done
-        done
-        compared=$((compared + 1))
-        for o in out.lst out.obj out.err out.console; do
-            if [ -e "$work/old/$o" ] || [ -e "$work/new/$o" ]; then
-                if ! cmp -s "$work/old/$o" "$work/new/$o"; then
-                    echo "DIFFER: $src format $fmt: $o" >&2
-                    differ=$((differ + 1))
-                fi
-            fi
-        done
+    for fmt in $formats; do compare "$src" "$fmt"; done
+done
+# Mutated table vectors: the same texts again and again in changing contexts, mostly errors.
+mutated=$work/mutated
+mkdir -p "$mutated"
+for vector in "$root"/tables/vectors/*.asm; do
+    for seed in 1 2 3; do
+        m=$mutated/$(basename "$vector" .asm)-$seed.asm
+        python3 "$here/gen_mutations.py" "$vector" "$m" "$seed"
+        sources+=("$m")
+        compare "$m" INT8
     done
 done
 echo "$compared assemblies of ${#sources[@]} sources compared, $differ differing outputs"

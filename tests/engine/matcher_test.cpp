@@ -1,7 +1,9 @@
 // Instruction matching and encoding against the example table and small tables made for one behaviour.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "table_support.h"
 
@@ -380,6 +382,66 @@ TEST(Matcher, DeeplyNestedOperandFinishes) {
         WithTable(ExampleTable(), "    LD A," + deep + "\n    JR " + std::string(240, '-') + "1\n    NOP\n");
     EXPECT_GE(r.errors, 1);
     EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    NOP")), "00");
+}
+
+// Lines with the same text as earlier ones must not take an earlier line's outcome where a value, the
+// location counter, the case mode or a skipped branch decided it.
+std::vector<std::string> AllListedBytes(const std::string& listing, const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(tmktest::ListingLines(listing));
+    std::string l;
+    while (std::getline(in, l))
+        if (l.size() >= 32 && l.substr(32) == text) out.push_back(ListedBytes(l));
+    return out;
+}
+
+TEST(Matcher, SameTextWithOtherValuesTakesOtherForms) {
+    // Form 12 fails on the text, form 10 takes 0 to 15, form 11 0 to 255.
+    std::string table = Table("", "1,8,8,#,0,15\n2,8,8,#,0,255\n", "10,{1}^:\n11,{2}^:\n12,({1})^:\n",
+                              "X |12^0300:\nX |10^0100:\nX |11^0200:\n");
+    auto r =
+        WithTable(table, "V SETL 5\n    X V\nV SETL 20\n    X V\nV SETL 300\n    X V\nV SETL 7\n    X V\n");
+    std::vector<std::string> expected = {"0105", "0214", "0000", "0107"};
+    EXPECT_EQ(AllListedBytes(r.listing, "    X V"), expected);
+    // 300 is out of both ranges: error 36 one before the end of the operand (the V, column 7).
+    auto errors = Errors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u) << r.errorFile;
+    EXPECT_EQ(errors[0].code, 36u);
+    EXPECT_EQ(errors[0].column, 7u);
+    EXPECT_EQ(errors[0].line, kFirstBodyLine + 5);
+}
+
+TEST(Matcher, SameTextAtOtherAddresses) {
+    // A relative form first, an absolute one as the alternative. At 0300H the short form is out of
+    // reach and the long one is taken; back at 0100H the short one is: F2H - 0102H = -10H.
+    std::string table = Table("", "2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
+                              "12,{5}^300000:\n14,{2}^8000:\n", "J |14|12^:\n");
+    auto r = WithTable(table, "    ORG 0300H\n    J 0F2H\n    ORG 0100H\n    J 0F2H\n    J 0F2H\n");
+    std::vector<std::string> expected = {"3000F2", "80F0", "80EE"};
+    EXPECT_EQ(AllListedBytes(r.listing, "    J 0F2H"), expected);
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+}
+
+TEST(Matcher, SameTextInASkippedBranchAndAfterIt) {
+    auto r = WithTable(ExampleTable(), "    IF 0\n    LD A,#300\n    ENDI\n    LD A,#300\n    LD A,#30\n"
+                                       "    IF 0\n    LD A,#30\n    ENDI\n    LD A,#30\n");
+    auto errors = Errors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u) << r.errorFile;
+    EXPECT_EQ(errors[0].code, 36u);
+    EXPECT_EQ(errors[0].line, kFirstBodyLine + 3);
+    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#30"), (std::vector<std::string>{"101E", "", "101E"}));
+}
+
+TEST(Matcher, SameTextInTheOtherCaseMode) {
+    std::string table = Table(kRegs, "3,5,3,@0,0,7\n", "11,{3}^20:\n", "MOV |11^00:\n");
+    auto r = WithTable(
+        table, "    MOV r1\n    MOV R2,\n    CASE \"ON\"\n    MOV r1\n    CASE \"OFF\"\n    MOV r1\n");
+    EXPECT_EQ(AllListedBytes(r.listing, "    MOV r1"), (std::vector<std::string>{"21", "00", "21"}));
+    auto errors = Errors(r.errorFile);
+    ASSERT_EQ(errors.size(), 2u) << r.errorFile;
+    EXPECT_EQ(errors[0].code, 33u);
+    EXPECT_EQ(errors[1].code, 33u);
+    EXPECT_EQ(errors[1].line, kFirstBodyLine + 3);
 }
 
 } // namespace
