@@ -22,9 +22,13 @@ size_t NameIndex::Probe(const char* name, size_t length, uint32_t hash) const {
         const Slot& slot = cells[i];
         if (!slot.first) return i;
         if (slot.hash == hash) {
+            // Names are short: compared here rather than through a library call. The searched bare
+            // name holds no terminator, so a shorter stored name differs at its own.
             const char* stored = slot.first->name();
-            if (strncmp(stored, name, length) == 0 && EndsName(static_cast<unsigned char>(stored[length])))
-                return i;
+            size_t k = 0;
+            while (k < length && stored[k] == name[k])
+                ++k;
+            if (k == length && EndsName(static_cast<unsigned char>(stored[length]))) return i;
         }
     }
 }
@@ -100,12 +104,16 @@ void NameIndex::Insert(SymbolRecord* record) {
     Note(slot.many - 1, record);
 }
 
-SymbolRecord* NameIndex::Find(const char* name, size_t length, uint32_t symbolClass, bool expanding,
-                              uint16_t owner) const {
+const NameIndex::Slot* NameIndex::Locate(const char* name, size_t length) const {
     if (cells.empty()) return nullptr;
     const Slot& slot = cells[Probe(name, length, Hash(name, length))];
+    return slot.first ? &slot : nullptr;
+}
+
+SymbolRecord* NameIndex::Pick(const Slot* found, uint32_t symbolClass, bool expanding, uint16_t owner) const {
+    if (!found) return nullptr;
+    const Slot& slot = *found;
     SymbolRecord* r = slot.first;
-    if (!r) return nullptr;
     if (!slot.many) {
         if (symbolClass != 0 && (r->kind & kClassMask) != symbolClass) return nullptr;
         if (expanding && IsLabel(r) && Owner(r) != 0 && Owner(r) != owner) return nullptr;

@@ -18,12 +18,20 @@ namespace tmk {
 
 struct SymbolRecord;
 
+// The characters that end a stored name: the terminator, white space, '|' and '^'.
+struct NameEnds {
+    bool ends[256] = {};
+    constexpr NameEnds() {
+        for (unsigned char c : {'\0', ' ', '\t', '\n', '\r', '\v', '\f', '|', '^'})
+            ends[c] = true;
+    }
+};
+inline constexpr NameEnds kNameEnds;
+
 class NameIndex {
   public:
-    static bool EndsName(unsigned char c) {
-        return c == '\0' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' ||
-               c == '|' || c == '^';
-    }
+    // Every lookup measures its name with this: one table entry instead of nine comparisons.
+    static bool EndsName(unsigned char c) { return kNameEnds.ends[c]; }
     // Length of the bare name; `name` itself is a bare name exactly when this is its whole length.
     static size_t BareLength(const char* name) {
         size_t n = 0;
@@ -31,6 +39,12 @@ class NameIndex {
             ++n;
         return n;
     }
+
+    struct Slot {
+        SymbolRecord* first;
+        uint32_t hash;
+        uint32_t many; // 1 + index into `many`, 0 while the name has one record
+    };
 
     void Add(SymbolRecord* record);
     // False once memory ran out while adding: the index is then dropped and lookups walk the chains.
@@ -40,14 +54,16 @@ class NameIndex {
     // local to an expansion other than `owner` are passed over. Constant time, however many records
     // the name has.
     SymbolRecord* Find(const char* name, size_t length, uint32_t symbolClass, bool expanding,
-                       uint16_t owner) const;
+                       uint16_t owner) const {
+        return Pick(Locate(name, length), symbolClass, expanding, owner);
+    }
+    // Find in two steps, so that a name asked for one class after another is hashed and probed once:
+    // the slot of the bare name (null when no record has it, and valid until the next Add), and the
+    // record of that slot that the lookup takes.
+    const Slot* Locate(const char* name, size_t length) const;
+    SymbolRecord* Pick(const Slot* slot, uint32_t symbolClass, bool expanding, uint16_t owner) const;
 
   private:
-    struct Slot {
-        SymbolRecord* first;
-        uint32_t hash;
-        uint32_t many; // 1 + index into `many`, 0 while the name has one record
-    };
     // A name with more than one record: where the first of each kind of record stands. Positions count
     // the name's records in chain order, plus one (0: none).
     struct Many {

@@ -118,11 +118,12 @@ int TTmk::ScanName(Cursor& cursor, char* buffer, int capacity) {
 int TTmk::ScanWord(Cursor& cursor, char* buffer, int first, int capacity) {
     int n = 0;
     if (first != '\n' && first != '\0') buffer[n++] = static_cast<char>(first);
-    int c;
-    while (IsWordChar(c = NextChar(cursor)))
-        if (n < capacity - 1) buffer[n++] = static_cast<char>(c);
+    const char* p = cursor.current;
+    for (; IsWordChar(*p); ++p)
+        if (n < capacity - 1) buffer[n++] = *p;
     buffer[n] = '\0';
-    return c;
+    cursor.current = p;
+    return NextChar(cursor);
 }
 
 namespace {
@@ -366,8 +367,9 @@ SymbolRecord* TTmk::ScanToken(Cursor& cursor) {
     if (Has(c, kLetter) || c == '_' || c == '.' || c == '?') {
         BackChar(cursor, c);
         ScanName(cursor, token->name());
-        SymbolRecord* found = FindSymbol(token->name(), kClassOperator);
-        if (!found) found = FindSymbol(token->name(), kClassLabel);
+        NameLookup name = LookUpName(token->name());
+        SymbolRecord* found = FindSymbol(name, kClassOperator);
+        if (!found) found = FindSymbol(name, kClassLabel);
         if (found) {
             token->kind = found->kind;
             token->value = found->value;

@@ -85,8 +85,11 @@ void TTmk::ProcessLine() {
     if (sourceMode == kStoringMacro && pass == 1) StoreMacroLine();
     // 7. Label or operation word.
     size_t firstLength = strlen(text);
-    const char* colon = strchr(text, ':');
-    bool isLabel = firstLength > 0 && (text[0] == line[0] || (colon && colon == text + firstLength - 1));
+    // Most first words are operation words: the colon is looked for only where it can matter.
+    bool columnOne = firstLength > 0 && text[0] == line[0];
+    bool colonLast = firstLength > 0 && text[firstLength - 1] == ':';
+    const char* colon = columnOne || colonLast ? strchr(text, ':') : nullptr;
+    bool isLabel = columnOne || (colon && colon == text + firstLength - 1);
     if (isLabel) {
         size_t n = colon ? static_cast<size_t>(colon - text) : firstLength;
         memcpy(label, text, n);
@@ -115,17 +118,18 @@ void TTmk::ProcessLine() {
         return;
     }
     // 11. Instruction, directive, macro.
-    if (SymbolRecord* instruction = FindSymbol(text, kClassInstruction)) {
+    NameLookup operation = LookUpName(text);
+    if (SymbolRecord* instruction = FindSymbol(operation, kClassInstruction)) {
         foundSymbol = instruction;
         MatchInstruction();
-    } else if (SymbolRecord* directive = FindSymbol(text, kClassDirective)) {
+    } else if (SymbolRecord* directive = FindSymbol(operation, kClassDirective)) {
         foundSymbol = directive;
         if (KindFlags(directive->kind) == 1 || condState == 0 || condState == 1 ||
             (suppliedEnd && directive->value == 8))
             ExecuteDirective(directive);
         else
             SkipToEndOfLine(lineCursor);
-    } else if (SymbolRecord* macro = FindSymbol(text, kClassMacro)) {
+    } else if (SymbolRecord* macro = FindSymbol(operation, kClassMacro)) {
         DefineLabel();
         StartExpansion(macro);
     } else {

@@ -12,8 +12,7 @@ namespace {
 // A stored name ends for comparison and hashing at white space, '|' or '^': an instruction entry's
 // operand pattern follows its mnemonic that way.
 inline bool EndsName(unsigned char c) {
-    return c == '\0' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' ||
-           c == '|' || c == '^';
+    return NameIndex::EndsName(c);
 }
 
 } // namespace
@@ -59,18 +58,26 @@ bool TTmk::IsLookupResult(const SymbolRecord* r, uint32_t symbolClass) const {
     return true;
 }
 
-SymbolRecord* TTmk::FindSymbol(const char* name, uint32_t symbolClass) {
+TTmk::NameLookup TTmk::LookUpName(const char* name) const {
     size_t length = NameIndex::BareLength(name);
-    if (name[length] == '\0' && nameIndex.Usable()) {
-        // The records whose names compare equal are exactly those of this bare name, in chain order.
-        return nameIndex.Find(name, length, symbolClass, sourceMode == kExpandingMacro,
+    // The records whose names compare equal are exactly those of this bare name, in chain order.
+    if (name[length] == '\0' && nameIndex.Usable()) return {name, true, nameIndex.Locate(name, length)};
+    return {name, false, nullptr};
+}
+
+SymbolRecord* TTmk::FindSymbol(const NameLookup& name, uint32_t symbolClass) {
+    if (name.indexed)
+        return nameIndex.Pick(name.slot, symbolClass, sourceMode == kExpandingMacro,
                               static_cast<uint16_t>(expansionNumber));
-    }
     // A searched name with a blank, '|' or '^' inside compares past a stored bare name: walk the chain
     // (and every name, should the index have run out of memory).
-    for (SymbolRecord* r = tables[3][HashName(name)]; r; r = r->next)
-        if (CompareName(name, r->name()) == 0 && IsLookupResult(r, symbolClass)) return r;
+    for (SymbolRecord* r = tables[3][HashName(name.name)]; r; r = r->next)
+        if (CompareName(name.name, r->name()) == 0 && IsLookupResult(r, symbolClass)) return r;
     return nullptr;
+}
+
+SymbolRecord* TTmk::FindSymbol(const char* name, uint32_t symbolClass) {
+    return FindSymbol(LookUpName(name), symbolClass);
 }
 
 void TTmk::AppendToChain(int table, int bucket, SymbolRecord* record) {

@@ -283,6 +283,14 @@ class TTmk {
     int HashName(const char* name) const;
     static int CompareName(const char* searched, const char* stored);
     SymbolRecord* FindSymbol(const char* name, uint32_t symbolClass);
+    // A name looked up once and then asked for one class after another (valid until the next insert).
+    struct NameLookup {
+        const char* name;
+        bool indexed;                // found through the index: `slot` is the answer
+        const NameIndex::Slot* slot; // null: no record has the name
+    };
+    NameLookup LookUpName(const char* name) const;
+    SymbolRecord* FindSymbol(const NameLookup& name, uint32_t symbolClass);
     bool IsLookupResult(const SymbolRecord* record, uint32_t symbolClass) const;
     SymbolRecord* InsertSymbol(const char* name, uint32_t kind, int32_t value);
     void AppendToChain(int table, int bucket, SymbolRecord* record);
