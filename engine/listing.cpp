@@ -1,6 +1,7 @@
 // The listing: line prefixes, page accounting with title headers, and the label table.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tmk.h"
@@ -56,16 +57,13 @@ void TTmk::BuildPrefix(char* prefix) {
         n = 10;
         break;
     }
-    // Two digits per code byte, as many as the columns hold.
-    for (int i = 0; n + 2 <= width; ++i, n += 2) {
-        if (i < codeCount) {
-            prefix[n] = kHexDigits[(codeBytes[i] >> 4) & 0xF];
-            prefix[n + 1] = kHexDigits[codeBytes[i] & 0xF];
-        } else {
-            prefix[n] = prefix[n + 1] = ' ';
-        }
+    // Two digits per code byte, as many as the columns hold; the rest stays blank.
+    int shown = (width - n) / 2;
+    if (shown > codeCount) shown = codeCount;
+    for (int i = 0; i < shown; ++i, n += 2) {
+        prefix[n] = kHexDigits[(codeBytes[i] >> 4) & 0xF];
+        prefix[n + 1] = kHexDigits[codeBytes[i] & 0xF];
     }
-    prefix[width] = '\0';
 }
 
 // A listing that can no longer be written is given up, so that reporting its failure cannot loop.
@@ -78,12 +76,21 @@ void TTmk::CheckListStream() {
 }
 
 void TTmk::ListLine() {
-    char prefix[40] = "";
-    // The prefix is shown only in the listing and before an error on the console.
-    if ((listStream && listThisLine) || (lineError != 0 && !ErrorStreamIsFile())) BuildPrefix(prefix);
-    if (listStream && listThisLine) {
-        fputs(prefix, listStream);
-        fputs(rawLine, listStream);
+    // The prefix is shown only in the listing and before an error on the console. A listed line is
+    // written with one call: the raw line is put after the prefix, whose terminator it covers for
+    // the time of the write.
+    static constexpr int kPrefixCapacity = 40;
+    char text[kPrefixCapacity + kLineCapacity];
+    char* prefix = text;
+    prefix[0] = '\0';
+    bool listed = listStream && listThisLine;
+    if (listed || (lineError != 0 && !ErrorStreamIsFile())) BuildPrefix(prefix);
+    if (listed) {
+        size_t width = strlen(prefix);
+        size_t length = strlen(rawLine);
+        memcpy(text + width, rawLine, length);
+        fwrite(text, 1, width + length, listStream);
+        prefix[width] = '\0';
         PageCheck();
         CheckListStream();
     }
@@ -119,14 +126,22 @@ void TTmk::ListSymbols() {
         std::stable_sort(labels.begin(), labels.end(), [](const SymbolRecord* a, const SymbolRecord* b) {
             return strcmp(a->name(), b->name()) < 0;
         });
+        // Each entry is "%04lX" or "%08lX" of the value and "  %-17s  " of the name, put together
+        // directly: a program may have hundreds of thousands of labels.
         size_t count = 0;
+        int digits = addressDigits < 5 ? 4 : 8;
+        std::string entry;
         for (const SymbolRecord* r : labels) {
             uint32_t value = static_cast<uint32_t>(r->value);
-            if (addressDigits < 5)
-                fprintf(listStream, "%04lX", static_cast<unsigned long>(value & 0xFFFFu));
-            else
-                fprintf(listStream, "%08lX", static_cast<unsigned long>(value));
-            fprintf(listStream, "  %-17s  ", r->name());
+            char hex[8];
+            PutHex(hex, digits == 4 ? value & 0xFFFFu : value, digits);
+            size_t nameLength = strlen(r->name());
+            entry.assign(hex, static_cast<size_t>(digits));
+            entry += "  ";
+            entry.append(r->name(), nameLength);
+            if (nameLength < 17) entry.append(17 - nameLength, ' ');
+            entry += "  ";
+            fwrite(entry.data(), 1, entry.size(), listStream);
             if (++count % 3 == 0) {
                 fputc('\n', listStream);
                 PageCheck();
