@@ -292,15 +292,19 @@ struct ResumeTrie {
         nodes.push_back(fresh);
         return static_cast<uint32_t>(nodes.size() - 1);
     }
-    // The deepest resume point on the path of `text` (which ends with its newline), or null.
-    const Resume* Find(uint32_t root, const char* text) const {
+    // The deepest resume point on the path of `text` (which ends with its newline), or null; `last` is
+    // the last character of the text that leads to it.
+    const Resume* Find(uint32_t root, const char* text, const char*& last) const {
         const Resume* found = nullptr;
         uint32_t node = root;
         for (const char* p = text;; ++p) {
             node = Child(node, *p);
             if (!node) break;
-            if (nodes[node].resume) found = &resumes[nodes[node].resume - 1];
-            if (*p == '\n') break;
+            if (nodes[node].resume) {
+                found = &resumes[nodes[node].resume - 1];
+                last = p;
+            }
+            if (*p == '\n' || *p == '\0') break;
         }
         return found;
     }
@@ -1379,18 +1383,28 @@ void Matcher::Run() {
     uint32_t* root = cache && firstCompiled && compact.valid
                          ? &firstCompiled->resumeRoot[t.caseSensitive ? 1 : 0]
                          : nullptr;
-    const Resume* start = root && *root ? cache->resumeTrie.Find(*root, t.wordStart) : nullptr;
+    const char* startSeen = t.wordStart;
+    const Resume* start = root && *root ? cache->resumeTrie.Find(*root, t.wordStart, startSeen) : nullptr;
+    // Every run learns how far its attempts fail on the text; a resumed one from where it starts.
+    seen = startSeen;
+    prefixOpen = learnable = root != nullptr;
     if (start) {
         // What the attempts read before they write it.
         const uint16_t lineError = t.lineError, lineErrorColumn = t.lineErrorColumn;
         const uint16_t bestError = t.bestError, bestErrorColumn = t.bestErrorColumn;
+        const Resume from = *start; // the trie may grow below
         resumed = true;
-        formsToSkip = start->forms;
-        Attempts(start->candidate, start->instruction);
+        formsToSkip = from.forms;
+        Attempts(from.candidate, from.instruction);
         resumed = false;
         formsToSkip = 0;
-        if ((success || abandoned) && !restart) start = nullptr; // done
+        if ((success || abandoned) && !restart) {
+            bool further = resume.candidate != from.candidate || resume.forms != from.forms;
+            if (further) Learn(*root);
+            start = nullptr; // done
+        }
         if (start) {
+            prefixOpen = learnable = false;
             t.foundSymbol = const_cast<SymbolRecord*>(first);
             t.lineError = lineError;
             t.lineErrorColumn = lineErrorColumn;
@@ -1400,8 +1414,6 @@ void Matcher::Run() {
             Attempts(first, firstCompiled);
         }
     } else {
-        seen = t.wordStart;
-        prefixOpen = learnable = root != nullptr;
         Attempts(first, firstCompiled);
         if (root) Learn(*root);
     }
