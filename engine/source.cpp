@@ -109,6 +109,10 @@ bool TTmk::ReadRawLine(FILE* file, char* destination) {
                 entry->aheadBegin = 0;
                 entry->aheadEnd = fread(entry->ahead, 1, kStreamBuffer, file);
                 if (entry->aheadEnd == 0) break;
+                // Every character goes into exactly one line, so NULs are made blanks here, once.
+                char* end = entry->ahead + entry->aheadEnd;
+                for (char* zero = entry->ahead; (zero = static_cast<char*>(memchr(zero, '\0', end - zero)));)
+                    *zero++ = ' ';
             }
             const char* from = entry->ahead + entry->aheadBegin;
             size_t take = entry->aheadEnd - entry->aheadBegin;
@@ -120,9 +124,6 @@ bool TTmk::ReadRawLine(FILE* file, char* destination) {
             n += take;
             if (newline) break;
         }
-        for (char* zero = destination;
-             (zero = static_cast<char*>(memchr(zero, '\0', destination + n - zero)));)
-            *zero++ = ' ';
     } else {
         for (int c; n < limit && (c = getc_unlocked(file)) != EOF;) {
             destination[n++] = c == '\0' ? ' ' : static_cast<char>(c);
