@@ -170,6 +170,18 @@ namespace {
 // or Q, D, B; D and B not after a "0x" prefix, where they are hexadecimal digits), and the digits
 // before it must be all of the text. False when they are not.
 bool NumberValue(const char* text, size_t length, uint32_t& value) {
+    // Most numbers are short plain decimals: up to 9 digits, no leading 0 (which would make them
+    // octal) and no suffix, so the general reading below would give exactly their decimal value.
+    if (length > 0 && length <= 9 && text[0] != '0') {
+        uint32_t v = 0;
+        size_t i = 0;
+        for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+            v = v * 10 + static_cast<uint32_t>(text[i] - '0');
+        if (i == length) {
+            value = v;
+            return true;
+        }
+    }
     int base = 0;
     int last = length ? text[length - 1] & ~0x20 : 0; // upper-cased (letters only matter here)
     bool secondIsX = length > 1 && (text[1] & ~0x20) == 'X';
@@ -366,8 +378,8 @@ SymbolRecord* TTmk::ScanToken(Cursor& cursor) {
     }
     if (Has(c, kLetter) || c == '_' || c == '.' || c == '?') {
         BackChar(cursor, c);
-        ScanName(cursor, token->name());
-        NameLookup name = LookUpName(token->name());
+        int length = ScanName(cursor, token->name());
+        NameLookup name = LookUpName(token->name(), static_cast<size_t>(length));
         SymbolRecord* found = FindSymbol(name, kClassOperator);
         if (!found) found = FindSymbol(name, kClassLabel);
         if (found) {

@@ -84,18 +84,19 @@ void TTmk::ProcessLine() {
     // 6. Lines of a definition are stored as read, in the first pass only.
     if (sourceMode == kStoringMacro && pass == 1) StoreMacroLine();
     // 7. Label or operation word.
-    size_t firstLength = strlen(text);
+    size_t textLength = strlen(text);
     // Most first words are operation words: the colon is looked for only where it can matter.
-    bool columnOne = firstLength > 0 && text[0] == line[0];
-    bool colonLast = firstLength > 0 && text[firstLength - 1] == ':';
+    bool columnOne = textLength > 0 && text[0] == line[0];
+    bool colonLast = textLength > 0 && text[textLength - 1] == ':';
     const char* colon = columnOne || colonLast ? strchr(text, ':') : nullptr;
-    bool isLabel = columnOne || (colon && colon == text + firstLength - 1);
+    bool isLabel = columnOne || (colon && colon == text + textLength - 1);
     if (isLabel) {
-        size_t n = colon ? static_cast<size_t>(colon - text) : firstLength;
+        size_t n = colon ? static_cast<size_t>(colon - text) : textLength;
         memcpy(label, text, n);
         label[n] = '\0';
         wordStart = lineCursor.current - (d == '\n' ? 0 : 1);
         d = ScanWord(lineCursor, text, d);
+        textLength = strlen(text);
         if (text[0] == '\0') DefineLabel();
     }
     // 8. Back onto the character after the operation word.
@@ -118,7 +119,7 @@ void TTmk::ProcessLine() {
         return;
     }
     // 11. Instruction, directive, macro.
-    NameLookup operation = LookUpName(text);
+    NameLookup operation = LookUpName(text, textLength); // word characters only: a bare name
     if (SymbolRecord* instruction = FindSymbol(operation, kClassInstruction)) {
         foundSymbol = instruction;
         MatchInstruction();

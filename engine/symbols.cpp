@@ -60,8 +60,13 @@ bool TTmk::IsLookupResult(const SymbolRecord* r, uint32_t symbolClass) const {
 
 TTmk::NameLookup TTmk::LookUpName(const char* name) const {
     size_t length = NameIndex::BareLength(name);
+    if (name[length] != '\0') return {name, false, nullptr};
+    return LookUpName(name, length);
+}
+
+TTmk::NameLookup TTmk::LookUpName(const char* name, size_t length) const {
     // The records whose names compare equal are exactly those of this bare name, in chain order.
-    if (name[length] == '\0' && nameIndex.Usable()) return {name, true, nameIndex.Locate(name, length)};
+    if (nameIndex.Usable()) return {name, true, nameIndex.Locate(name, length)};
     return {name, false, nullptr};
 }
 

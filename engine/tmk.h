@@ -290,6 +290,8 @@ class TTmk {
         const NameIndex::Slot* slot; // null: no record has the name
     };
     NameLookup LookUpName(const char* name) const;
+    // For a name of `length` characters known to be a bare name (read by ScanName or ScanWord).
+    NameLookup LookUpName(const char* name, size_t length) const;
     SymbolRecord* FindSymbol(const NameLookup& name, uint32_t symbolClass);
     bool IsLookupResult(const SymbolRecord* record, uint32_t symbolClass) const;
     SymbolRecord* InsertSymbol(const char* name, uint32_t kind, int32_t value);

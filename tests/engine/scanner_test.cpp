@@ -40,6 +40,10 @@ const NumberCase kNumbers[] = {
     {"0B101", 0, 43}, // no 0b prefix in the automatic base: octal 0, then B
     {"0B11B", 0, 43}, // nor in base 2
     {"0X", 0, 43},    // a prefix without digits is the octal 0 followed by X
+
+    // Nine digits are the most a plain decimal has without any chance of overflow.
+    {"999999999", 999999999u, 0},
+    {"1000000000", 1000000000u, 0},
 };
 
 class NumberTest : public ::testing::TestWithParam<NumberCase> {};
