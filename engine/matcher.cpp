@@ -352,11 +352,17 @@ class ResultMemo {
         uint64_t hash;
     };
 
-    static Key MakeKey(const SymbolRecord* first, bool caseSensitive, const char* text, size_t length) {
+    // The key of the text from `text` to its newline, inclusive; false for a text without one.
+    static bool MakeKey(const SymbolRecord* first, bool caseSensitive, const char* text, Key& key) {
         uint64_t h = 1469598103934665603ull ^ reinterpret_cast<uintptr_t>(first) ^ (caseSensitive ? 2 : 0);
-        for (size_t i = 0; i < length; ++i)
-            h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
-        return {first, caseSensitive, text, length, h ? h : 1};
+        const char* p = text;
+        for (; *p != '\n'; ++p) {
+            if (*p == '\0') return false;
+            h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+        }
+        h = (h ^ '\n') * 1099511628211ull;
+        key = {first, caseSensitive, text, static_cast<size_t>(p - text + 1), h ? h : 1};
+        return true;
     }
     Entry* Find(const Key& key) {
         if (slots.empty()) return nullptr;
@@ -516,6 +522,25 @@ class Matcher {
     bool textOnly = true;         // the attempt made last read nothing but the text and the table
     static bool ReadsOnlyText(const char* from, const char* to);
     void Attempts(const SymbolRecord* candidate, const CompiledInstruction* compiled);
+
+    // Forms of one line often read the same operand expression from the same place (an address in
+    // a zero-page form, then in an absolute one): its value and what reading it left, by where it
+    // starts and what ends it. Only readings without an error are kept.
+    struct Reading {
+        const char* from;
+        char separator;
+        const char* end;
+        int32_t value;
+        uint32_t kind;
+        int32_t tokenValue;
+        const char* tokenStart;
+        int16_t tokenPushedBack;
+        int16_t undefinedInPass1;
+    };
+    static constexpr int kReadings = 8;
+    Reading readings[kReadings];
+    int readingCount = 0;
+    int32_t EvaluateOperand(char next);
     void Learn(uint32_t& root);
 
     bool TryCandidate(const SymbolRecord* candidate);
@@ -788,6 +813,11 @@ const CompiledList* Matcher::CompileList(const SymbolRecord* record) {
     }
     slot = std::move(compiled);
     return slot.get();
+}
+
+inline void CopyBytes(uint16_t* cells, const uint8_t* bytes, int count) {
+    for (int i = 0; i < count; ++i)
+        cells[i] = bytes[i];
 }
 
 void Matcher::Clear(int count) {
@@ -1114,7 +1144,7 @@ void Matcher::Operand() {
         t.undefinedInPass1 = kOff;
         t.tokenPushedBack = kOff;
         const char* from = source.current;
-        t.operandValue = t.EvaluateExpression(source);
+        t.operandValue = EvaluateOperand(next);
         Saw(source.current); // the scanner reads no further than the character after the expression
         if (textOnly && !ReadsOnlyText(from, source.current)) textOnly = false;
         // A forward reference of the first pass counts as 0, or as the location counter in fields that
@@ -1142,6 +1172,40 @@ void Matcher::Operand() {
         }
     }
     t.separator = ',';
+}
+
+int32_t Matcher::EvaluateOperand(char next) {
+    Cursor& source = t.lineCursor;
+    const char* from = source.current;
+    for (int i = 0; i < readingCount; ++i) {
+        const Reading& r = readings[i];
+        if (r.from != from || r.separator != next) continue;
+        source.current = r.end;
+        t.token->kind = r.kind;
+        t.token->value = r.tokenValue;
+        t.token->name()[0] = '\0';
+        t.tokenStart = r.tokenStart;
+        t.tokenPushedBack = r.tokenPushedBack;
+        t.undefinedInPass1 = r.undefinedInPass1;
+        t.expressionError = kOff;
+        t.expressionDepth = 0;
+        return r.value;
+    }
+    int32_t value = t.EvaluateExpression(source);
+    // The reading ends with a separator or the end of the line, whose token has no name.
+    uint32_t type = KindType(t.token->kind);
+    if (!t.expressionError && readingCount < kReadings && t.token->name()[0] == '\0' &&
+        (type == kTypeSeparator || type == kTypeEndOfLine) && t.expressionDepth == 0)
+        readings[readingCount++] = {from,
+                                    next,
+                                    source.current,
+                                    value,
+                                    t.token->kind,
+                                    t.token->value,
+                                    t.tokenStart,
+                                    t.tokenPushedBack,
+                                    t.undefinedInPass1};
+    return value;
 }
 
 // Whether an expression of the source from `from` to `to` has its value from the text alone: numbers
@@ -1355,30 +1419,28 @@ void Matcher::Run() {
     } catch (const std::bad_alloc&) {
         cache = nullptr;
     }
-    CompactSource();
     first = t.foundSymbol;
     // A line matched before whose outcome follows from its text: that outcome.
     ResultMemo::Entry* known = nullptr;
     ResultMemo::Key key = {};
-    if (cache && compact.valid) {
-        const char* end = compact.after[compact.count - 1];
-        key = ResultMemo::MakeKey(first, t.caseSensitive != 0, t.wordStart,
-                                  static_cast<size_t>(end - t.wordStart + 1));
+    bool keyed = cache && ResultMemo::MakeKey(first, t.caseSensitive != 0, t.wordStart, key);
+    if (keyed) {
         known = cache->results.Find(key);
         if (known && (t.pass < 2 || known->bytesKnown)) {
             t.EndAttempt();
             t.foundSymbol = const_cast<SymbolRecord*>(known->candidate);
-            Clear(known->count);
-            if (t.pass >= 2) {
-                const uint8_t* b = cache->results.Bytes(*known);
-                for (int i = 0; i < known->count && i < kCodeCells; ++i)
-                    t.codeBytes[i] = b[i];
-            }
+            int count = known->count < kCodeCells ? known->count : kCodeCells;
+            if (t.pass >= 2)
+                CopyBytes(t.codeBytes, cache->results.Bytes(*known), count);
+            else
+                Clear(count);
+            t.codeCount = known->count;
             t.DefineLabel();
-            t.SkipToEndOfLine(t.lineCursor);
+            t.lineCursor.current = key.text + key.length - 1; // at the newline, as after every match
             return;
         }
     }
+    CompactSource();
     const CompiledInstruction* firstCompiled = InstructionOf(first);
     uint32_t* root = cache && firstCompiled && compact.valid
                          ? &firstCompiled->resumeRoot[t.caseSensitive ? 1 : 0]
@@ -1420,8 +1482,7 @@ void Matcher::Run() {
     // Kept where the line's outcome follows from its text: no value decided it, and it is not in
     // skipped text (where errors are not recorded, so a failure could look like a success).
     ResultMemo::Entry* fill = nullptr;
-    if (cache && compact.valid && success && !abandoned && !restart && onlyTextFailures && textOnly &&
-        !(t.condState & 6)) {
+    if (keyed && success && !abandoned && !restart && onlyTextFailures && textOnly && !(t.condState & 6)) {
         try {
             if (!known) {
                 known = cache->results.Add(key);

@@ -444,4 +444,14 @@ TEST(Matcher, SameTextInTheOtherCaseMode) {
     EXPECT_EQ(errors[1].line, kFirstBodyLine + 3);
 }
 
+// Two forms read the operand from the same place, the first up to its '+', the second to the end.
+TEST(Matcher, SameOperandReadToAnotherEnd) {
+    std::string table =
+        Table("", "1,8,8,#,0,4\n2,8,8,#,0,255\n", "10,{1}+3^0000:\n11,{2}^0000:\n", "X |10-11^01:\n");
+    auto r = WithTable(table, "    X 5+3\n    X 2+3\n");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X 5+3")), "0108"); // form 10: 5 is above 4
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X 2+3")), "0102");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+}
+
 } // namespace
