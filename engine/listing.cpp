@@ -21,11 +21,12 @@ void PutHex(char* out, uint32_t value, int digits) {
 } // namespace
 
 // The address and code columns, written directly instead of formatted: this runs for every line.
-void TTmk::BuildPrefix(char* prefix) {
+// `prefix` has room for 32 characters and the terminator; returns the width, 24 or 32.
+int TTmk::BuildPrefix(char* prefix) {
     int width = addressDigits < 5 ? 24 : 32;
-    memset(prefix, ' ', width);
+    memset(prefix, ' ', 32); // a fixed length is filled without a library call
     prefix[width] = '\0';
-    if (condState != 0) return;
+    if (condState != 0) return width;
     uint32_t address = static_cast<uint32_t>(listAddress);
     if (equLine) {
         // " AAAA =" or " AAAAAAAA         =", the rest blank.
@@ -36,7 +37,7 @@ void TTmk::BuildPrefix(char* prefix) {
             PutHex(prefix + 1, address, 8);
             prefix[18] = '=';
         }
-        return;
+        return width;
     }
     int n;
     switch (addressDigits) {
@@ -64,6 +65,7 @@ void TTmk::BuildPrefix(char* prefix) {
         prefix[n] = kHexDigits[(codeBytes[i] >> 4) & 0xF];
         prefix[n + 1] = kHexDigits[codeBytes[i] & 0xF];
     }
+    return width;
 }
 
 // A listing that can no longer be written is given up, so that reporting its failure cannot loop.
@@ -79,14 +81,15 @@ void TTmk::ListLine() {
     // The prefix is shown only in the listing and before an error on the console. A listed line is
     // written with one call: the raw line is put after the prefix, whose terminator it covers for
     // the time of the write.
+    bool listed = listStream && listThisLine;
+    if (!listed && lineError == 0) return; // nothing to list and no error to write
     static constexpr int kPrefixCapacity = 40;
     char text[kPrefixCapacity + kLineCapacity];
     char* prefix = text;
     prefix[0] = '\0';
-    bool listed = listStream && listThisLine;
-    if (listed || (lineError != 0 && !ErrorStreamIsFile())) BuildPrefix(prefix);
+    size_t width = 0;
+    if (listed || (lineError != 0 && !ErrorStreamIsFile())) width = static_cast<size_t>(BuildPrefix(prefix));
     if (listed) {
-        size_t width = strlen(prefix);
         size_t length = strlen(rawLine);
         memcpy(text + width, rawLine, length);
         fwrite(text, 1, width + length, listStream);

@@ -104,14 +104,15 @@ bool TTmk::IsWhite(int c) {
 // Names longer than the buffer are read to their end; the excess characters are not kept.
 int TTmk::ScanName(Cursor& cursor, char* buffer, int capacity) {
     SkipBlanks(cursor);
+    // Local copies: a store into the buffer could otherwise alias the cursor and the separator, and
+    // they would be read again for every character.
+    const char* p = cursor.current;
+    const char stop = separator;
     int n = 0;
-    for (;;) {
-        char c = *cursor.current;
-        if (!IsNameChar(c) || c == separator) break;
+    for (char c; IsNameChar(c = *p) && c != stop; ++p)
         if (n < capacity - 1) buffer[n++] = c;
-        ++cursor.current;
-    }
     buffer[n] = '\0';
+    cursor.current = p;
     return n;
 }
 

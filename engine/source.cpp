@@ -161,7 +161,7 @@ void TTmk::ReadNextLine() {
             CloseSourceFile();
         }
     }
-    ApplyReplacements(rawLine);
+    if (rpTxtList) ApplyReplacements(rawLine);
     PrepareLine(line, rawLine);
     lineCursor.start = lineCursor.current = line;
 }

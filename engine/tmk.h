@@ -442,7 +442,7 @@ class TTmk {
     char title[kLineCapacity] = {};
 
     void ListLine();
-    void BuildPrefix(char* prefix);
+    int BuildPrefix(char* prefix);
     void PageCheck();
     void WritePageHeader();
     void ListSymbols();
