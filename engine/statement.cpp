@@ -144,11 +144,12 @@ void TTmk::ProcessLine() {
 // 12. Pad the code, count it into the location counter, emit and list it.
 void TTmk::FinishLine() {
     if (condState == 0 || condState == 1) {
-        while (alignment > 0 && codeCount % alignment != 0 && codeCount < kCodeCells)
+        // Alignment and word length are 1 in most programs: no division for them then.
+        while (alignment > 1 && codeCount % alignment != 0 && codeCount < kCodeCells)
             codeBytes[codeCount++] = static_cast<uint16_t>(fillByte & 0xFF);
+        int16_t units = wordLength > 1 ? static_cast<int16_t>(codeCount / wordLength) : codeCount;
         locationCounter =
-            static_cast<int32_t>(static_cast<uint32_t>(locationCounter) +
-                                 static_cast<uint32_t>(codeCount / (wordLength > 0 ? wordLength : 1)));
+            static_cast<int32_t>(static_cast<uint32_t>(locationCounter) + static_cast<uint32_t>(units));
         if (condState == 0 && pass > 1) EmitLineBytes();
     }
     if (const FileEntry* file = CurrentFile(); file && file->lineNumber % 65 == 1) UpdateStatus();
