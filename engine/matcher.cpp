@@ -1209,7 +1209,7 @@ int32_t Matcher::EvaluateOperand(char next) {
 }
 
 // Whether an expression of the source from `from` to `to` has its value from the text alone: numbers
-// and operators, no name (a label may change its value) and no location counter.
+// (also $-prefixed ones) and operators, no name (a label may change its value) and no location counter.
 bool Matcher::ReadsOnlyText(const char* from, const char* to) {
     bool inNumber = false;
     for (const char* p = from; p < to; ++p) {
@@ -1223,6 +1223,13 @@ bool Matcher::ReadsOnlyText(const char* from, const char* to) {
             continue;
         }
         inNumber = false;
+        if (ch == '$') {
+            // A hexadecimal number, unless it is the location counter.
+            int h = static_cast<unsigned char>(p[1]);
+            if (!((h >= '0' && h <= '9') || (h >= 'A' && h <= 'F') || (h >= 'a' && h <= 'f'))) return false;
+            inNumber = true;
+            continue;
+        }
         if (!strchr("+-*/%&|^~!<>=(){}[], \t", ch) || ch == '\0') return false;
     }
     return true;

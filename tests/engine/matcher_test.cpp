@@ -454,4 +454,12 @@ TEST(Matcher, SameOperandReadToAnotherEnd) {
     EXPECT_EQ(r.errors, 0) << r.errorFile;
 }
 
+// '$' before a hexadecimal digit is a number; alone it is the location counter.
+TEST(Matcher, SameTextWithTheLocationCounter) {
+    auto r = WithTable(ExampleTable(), "    ORG 10H\n    LD A,#$\n    LD A,#$1F\n    ORG 20H\n    LD A,#$\n"
+                                       "    LD A,#$1F\n");
+    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#$"), (std::vector<std::string>{"1010", "1020"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#$1F"), (std::vector<std::string>{"101F", "101F"}));
+}
+
 } // namespace
