@@ -8,13 +8,6 @@
 
 namespace tmk {
 
-uint32_t NameIndex::Hash(const char* name, size_t length) {
-    uint32_t h = 2166136261u; // FNV-1a
-    for (size_t i = 0; i < length; ++i)
-        h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
-    return h;
-}
-
 // The slot of this bare name, or the empty slot where it belongs.
 size_t NameIndex::Probe(const char* name, size_t length, uint32_t hash) const {
     size_t mask = cells.size() - 1;
@@ -102,12 +95,6 @@ void NameIndex::Insert(SymbolRecord* record) {
         Note(slot.many - 1, slot.first);
     }
     Note(slot.many - 1, record);
-}
-
-const NameIndex::Slot* NameIndex::Locate(const char* name, size_t length) const {
-    if (cells.empty()) return nullptr;
-    const Slot& slot = cells[Probe(name, length, Hash(name, length))];
-    return slot.first ? &slot : nullptr;
 }
 
 SymbolRecord* NameIndex::Pick(const Slot* found, uint32_t symbolClass, bool expanding, uint16_t owner) const {

@@ -60,7 +60,12 @@ class NameIndex {
     // Find in two steps, so that a name asked for one class after another is hashed and probed once:
     // the slot of the bare name (null when no record has it, and valid until the next Add), and the
     // record of that slot that the lookup takes.
-    const Slot* Locate(const char* name, size_t length) const;
+    // Inline, with Hash: this runs for every operation word and every name in an operand.
+    const Slot* Locate(const char* name, size_t length) const {
+        if (cells.empty()) return nullptr;
+        const Slot& slot = cells[Probe(name, length, Hash(name, length))];
+        return slot.first ? &slot : nullptr;
+    }
     SymbolRecord* Pick(const Slot* slot, uint32_t symbolClass, bool expanding, uint16_t owner) const;
 
   private:
@@ -80,7 +85,12 @@ class NameIndex {
     size_t count = 0;
     bool usable = true;
 
-    static uint32_t Hash(const char* name, size_t length);
+    static uint32_t Hash(const char* name, size_t length) {
+        uint32_t h = 2166136261u; // FNV-1a
+        for (size_t i = 0; i < length; ++i)
+            h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
+        return h;
+    }
     size_t Probe(const char* name, size_t length, uint32_t hash) const;
     void Grow();
     void Note(uint32_t index, SymbolRecord* record);

@@ -64,20 +64,11 @@ TTmk::NameLookup TTmk::LookUpName(const char* name) const {
     return LookUpName(name, length);
 }
 
-TTmk::NameLookup TTmk::LookUpName(const char* name, size_t length) const {
-    // The records whose names compare equal are exactly those of this bare name, in chain order.
-    if (nameIndex.Usable()) return {name, true, nameIndex.Locate(name, length)};
-    return {name, false, nullptr};
-}
-
-SymbolRecord* TTmk::FindSymbol(const NameLookup& name, uint32_t symbolClass) {
-    if (name.indexed)
-        return nameIndex.Pick(name.slot, symbolClass, sourceMode == kExpandingMacro,
-                              static_cast<uint16_t>(expansionNumber));
-    // A searched name with a blank, '|' or '^' inside compares past a stored bare name: walk the chain
-    // (and every name, should the index have run out of memory).
-    for (SymbolRecord* r = tables[3][HashName(name.name)]; r; r = r->next)
-        if (CompareName(name.name, r->name()) == 0 && IsLookupResult(r, symbolClass)) return r;
+// A searched name with a blank, '|' or '^' inside compares past a stored bare name: walk the chain
+// (and every name, should the index have run out of memory).
+SymbolRecord* TTmk::FindInChain(const char* name, uint32_t symbolClass) {
+    for (SymbolRecord* r = tables[3][HashName(name)]; r; r = r->next)
+        if (CompareName(name, r->name()) == 0 && IsLookupResult(r, symbolClass)) return r;
     return nullptr;
 }
 

@@ -290,9 +290,20 @@ class TTmk {
         const NameIndex::Slot* slot; // null: no record has the name
     };
     NameLookup LookUpName(const char* name) const;
-    // For a name of `length` characters known to be a bare name (read by ScanName or ScanWord).
-    NameLookup LookUpName(const char* name, size_t length) const;
-    SymbolRecord* FindSymbol(const NameLookup& name, uint32_t symbolClass);
+    // For a name of `length` characters known to be a bare name (read by ScanName or ScanWord). Inline,
+    // like the lookup through the index below: every operation word and operand name comes this way.
+    NameLookup LookUpName(const char* name, size_t length) const {
+        // The records whose names compare equal are exactly those of this bare name, in chain order.
+        if (nameIndex.Usable()) return {name, true, nameIndex.Locate(name, length)};
+        return {name, false, nullptr};
+    }
+    SymbolRecord* FindSymbol(const NameLookup& name, uint32_t symbolClass) {
+        if (name.indexed)
+            return nameIndex.Pick(name.slot, symbolClass, sourceMode == kExpandingMacro,
+                                  static_cast<uint16_t>(expansionNumber));
+        return FindInChain(name.name, symbolClass);
+    }
+    SymbolRecord* FindInChain(const char* name, uint32_t symbolClass);
     bool IsLookupResult(const SymbolRecord* record, uint32_t symbolClass) const;
     SymbolRecord* InsertSymbol(const char* name, uint32_t kind, int32_t value);
     void AppendToChain(int table, int bucket, SymbolRecord* record);
