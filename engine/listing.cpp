@@ -97,7 +97,7 @@ void TTmk::ListLine() {
         PageCheck();
         CheckListStream();
     }
-    WriteLineError(prefix);
+    if (lineError != 0) WriteLineError(prefix); // which has nothing to write otherwise
 }
 
 void TTmk::WritePageHeader() {
