@@ -933,7 +933,9 @@ bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
             default: values[j] = node.value.value; break;
             }
             break;
-        case ExpressionNode::kUnary: values[j] = t.ApplyUnary(node.code, values[node.left]); break;
+        case ExpressionNode::kUnary: // a group's brace is the most frequent, and passes its value on
+            values[j] = node.code == '{' ? values[node.left] : t.ApplyUnary(node.code, values[node.left]);
+            break;
         case ExpressionNode::kBinary: {
             int32_t l = values[node.left];
             int32_t r = values[node.right];
