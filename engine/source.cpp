@@ -227,6 +227,8 @@ struct PlainCharacters {
 };
 constexpr PlainCharacters kPlain;
 
+constexpr char kEightBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
 } // namespace
 
 void TTmk::PrepareLine(char* destination, const char* source) {
@@ -241,6 +243,9 @@ void TTmk::PrepareLine(char* destination, const char* source) {
         // check of the limit either.
         if (!inString && end - p <= kLimit - written) {
             char* out = destination + written;
+            // Indentation by blanks is common: eight of them are copied at once.
+            for (; end - p >= 8 && memcmp(p, kEightBlanks, 8) == 0; p += 8, out += 8)
+                memcpy(out, p, 8);
             for (char c; (c = plain[*p]) != 0; ++p)
                 *out++ = c;
             written = static_cast<int>(out - destination);
@@ -270,10 +275,12 @@ void TTmk::PrepareLine(char* destination, const char* source) {
             return;
         }
         if (c == '\t') {
+            // Blanks up to the next tab stop (at least one), as far as the limit allows.
             int width = tabWidth > 0 ? tabWidth : 1;
-            do {
-                destination[written++] = ' ';
-            } while (written % width != 0 && written < kLimit);
+            int blanks = width - written % width;
+            if (blanks > kLimit - written) blanks = kLimit - written;
+            memset(destination + written, ' ', static_cast<size_t>(blanks));
+            written += blanks;
         } else if (c < 32 || c == 127) {
             destination[written++] = ' ';
         } else {

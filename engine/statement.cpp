@@ -14,6 +14,8 @@ inline bool StartsWord(int c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '?' || c == '_';
 }
 
+constexpr char kEightBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
 } // namespace
 
 void TTmk::SkipToEndOfLine(Cursor& cursor) {
@@ -60,7 +62,10 @@ void TTmk::ProcessLine() {
         condStateNext = condState;
     }
 
-    // 2.-3. Optional line number.
+    // 2.-3. Optional line number. Indentation is mostly blanks: eight at a time while the buffer
+    // holds eight more characters.
+    while (line + kLineCapacity - lineCursor.current >= 8 && memcmp(lineCursor.current, kEightBlanks, 8) == 0)
+        lineCursor.current += 8;
     SkipBlanks(lineCursor);
     int c = NextChar(lineCursor);
     if (c >= '0' && c <= '9') {
