@@ -203,8 +203,9 @@ class TTmk {
     void SendCount(int item, unsigned long value);
     void RegisterDirectives();
     void RaiseOutsideLine(uint16_t code);
-    // Large stdio buffers for the files of the run (a few system calls instead of thousands); a
-    // stream keeps its default buffer when there is no memory for one.
+    // Large buffers for the files of the run (a few system calls instead of thousands): stdio buffers
+    // for the listing and the object file, the read-ahead blocks of the source levels. A stream keeps
+    // its default buffer when there is no memory for one.
     static constexpr size_t kStreamBuffer = 1 << 18;
     std::unique_ptr<char[]> listBuffer, objectBuffer, sourceBuffers[kFileLevels];
     static void GiveBuffer(FILE* stream, std::unique_ptr<char[]>& buffer);
