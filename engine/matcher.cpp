@@ -331,8 +331,10 @@ struct ResumeTrie {
 // The bytes are known once the line has been matched in a pass that inserts fields.
 class ResultMemo {
   public:
-    static constexpr size_t kMaxEntries = size_t{1} << 18;
-    static constexpr size_t kMaxCharacters = size_t{1} << 23;
+    // At most about 16 MiB in all; after that nothing more is kept.
+    static constexpr size_t kMaxEntries = size_t{1} << 17;
+    static constexpr size_t kMaxCharacters = size_t{1} << 22;
+    static constexpr size_t kMaxBytes = size_t{1} << 20;
     struct Entry {
         uint64_t hash = 0; // 0 marks a free slot
         const SymbolRecord* first = nullptr;
@@ -393,6 +395,7 @@ class ResultMemo {
         return &e;
     }
     void SetBytes(Entry& e, const uint16_t* cells, int count) {
+        if (codes.size() + static_cast<size_t>(count) > kMaxBytes) return; // the line stays to be matched
         e.bytes = static_cast<uint32_t>(codes.size());
         for (int i = 0; i < count; ++i)
             codes.push_back(static_cast<uint8_t>(cells[i]));
@@ -1098,6 +1101,7 @@ void Matcher::Operand() {
     if (nameList && !(compiled && compiled->fixedListKey)) {
         // Which list is searched depends on values: an earlier attempt may have left them.
         if (resumed) {
+            t.separator = ',';
             restart = true;
             return;
         }

@@ -462,4 +462,17 @@ TEST(Matcher, SameTextWithTheLocationCounter) {
     EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#$1F"), (std::vector<std::string>{"101F", "101F"}));
 }
 
+// A list chosen by the operand before it ('@#'): a line that starts where an earlier one showed the
+// first entry fails still searches the list of its own first operand.
+TEST(Matcher, ListChosenByAnEarlierOperand) {
+    std::string table =
+        Table("0,\"R0\",\"R1\",\"R2\",\"R3\"\n1,\"A\",\"B\"\n", "1,0,2,@0,0,3\n2,2,1,@#,0,1\n",
+              "10,({1})^00:\n11,{1},{2}^00:\n", "X |10^80:\nX |11^00:\n");
+    auto r = WithTable(table, "    X R1,B\n    X R1,B\n    X R1,A\n");
+    // R1 is 01 in bits 0-1 (40H); B is item 1 of list 1, bit 2 (20H).
+    EXPECT_EQ(AllListedBytes(r.listing, "    X R1,B"), (std::vector<std::string>{"60", "60"}));
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X R1,A")), "40");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+}
+
 } // namespace
