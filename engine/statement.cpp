@@ -48,7 +48,8 @@ void TTmk::ProcessLine() {
     text[0] = '\0';
     // A line cut while growing is reported where the cut was: in the prepared line, or, when a
     // replacement or substitution cut the raw text, at the newline that now ends it.
-    if (rawLineCut || lineCutAt) RecordError(31, lineCutAt ? lineCutAt : line + strlen(line) - 1);
+    cutErrorAt = rawLineCut || lineCutAt ? (lineCutAt ? lineCutAt : line + strlen(line) - 1) : nullptr;
+    if (cutErrorAt) RecordError(31, cutErrorAt);
     if (expansionRunaway) {
         expansionRunaway = false;
         FatalError(11);
@@ -148,6 +149,9 @@ void TTmk::ProcessLine() {
 
 // 12. Pad the code, count it into the location counter, emit and list it.
 void TTmk::FinishLine() {
+    // The matcher and some directives weigh the line's error away with their attempts' errors; a cut
+    // line keeps its error when nothing else is wrong with it.
+    if (cutErrorAt && lineError == 0) RecordError(31, cutErrorAt);
     if (condState == 0 || condState == 1) {
         // Alignment and word length are 1 in most programs: no division for them then.
         while (alignment > 1 && codeCount % alignment != 0 && codeCount < kCodeCells)

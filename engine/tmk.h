@@ -222,6 +222,7 @@ class TTmk {
     // Set when preparing or growing the current line had to cut it; reported by ProcessLine.
     const char* lineCutAt = nullptr;
     bool rawLineCut = false;
+    const char* cutErrorAt = nullptr; // where a cut line's error stands; null for a whole line
 
     FILE* OpenSourceFile(const char* name);
     void CloseSourceFile();

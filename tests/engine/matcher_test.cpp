@@ -475,4 +475,14 @@ TEST(Matcher, ListChosenByAnEarlierOperand) {
     EXPECT_EQ(r.errors, 0) << r.errorFile;
 }
 
+// A line that tab expansion cuts keeps its error 31 at the cut, also when its instruction matches.
+TEST(Matcher, CutLineThatMatchesIsReported) {
+    auto r = WithTable(ExampleTable(), "    TAB 40\n    NOP" + std::string(200, '\t') + "\n    NOP\n");
+    auto errors = Errors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u) << r.errorFile;
+    EXPECT_EQ(errors[0].code, 31u);
+    EXPECT_EQ(errors[0].line, kFirstBodyLine + 1);
+    EXPECT_EQ(errors[0].column, 1023u);
+}
+
 } // namespace
