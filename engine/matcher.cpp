@@ -545,6 +545,7 @@ class Matcher {
     int readingCount = 0;
     int32_t EvaluateOperand(char next);
     void Learn(uint32_t& root);
+    void Keep(ResultMemo::Entry* known, const ResultMemo::Key& key);
 
     bool TryCandidate(const SymbolRecord* candidate);
     void Group();
@@ -1421,6 +1422,22 @@ void Matcher::Learn(uint32_t& root) {
     }
 }
 
+// The outcome of a line that follows from its text: its entry and byte count, and its bytes once a
+// pass has inserted the fields.
+void Matcher::Keep(ResultMemo::Entry* known, const ResultMemo::Key& key) {
+    try {
+        if (!known) {
+            known = cache->results.Add(key);
+            if (!known) return; // full
+            known->candidate = t.foundSymbol;
+            known->count = t.codeCount;
+        }
+        if (t.pass >= 2 && !known->bytesKnown) cache->results.SetBytes(*known, t.codeBytes, t.codeCount);
+    } catch (const std::bad_alloc&) {
+        // Not kept: the next line like this one is matched again.
+    }
+}
+
 void Matcher::Run() {
     // What was read from the table stays valid while no entry is added.
     try {
@@ -1492,23 +1509,6 @@ void Matcher::Run() {
         Attempts(first, firstCompiled);
         if (root) Learn(*root);
     }
-    // Kept where the line's outcome follows from its text: no value decided it, and it is not in
-    // skipped text (where errors are not recorded, so a failure could look like a success).
-    ResultMemo::Entry* fill = nullptr;
-    if (keyed && success && !abandoned && !restart && onlyTextFailures && textOnly && !(t.condState & 6)) {
-        try {
-            if (!known) {
-                known = cache->results.Add(key);
-                if (known) {
-                    known->candidate = t.foundSymbol;
-                    known->count = static_cast<int16_t>(n > (form ? c : 0) ? n : (form ? c : 0));
-                }
-            }
-            if (known && t.pass >= 2 && !known->bytesKnown) fill = known; // once the opcodes are in
-        } catch (const std::bad_alloc&) {
-            // Not kept: the next line like this one is matched again.
-        }
-    }
     t.DefineLabel();
     if (abandoned) {
         t.SkipToEndOfLine(t.lineCursor);
@@ -1526,13 +1526,9 @@ void Matcher::Run() {
             }
         }
         t.codeCount = static_cast<int16_t>(n > formCount ? n : formCount);
-        if (fill) {
-            try {
-                cache->results.SetBytes(*fill, t.codeBytes, t.codeCount);
-            } catch (const std::bad_alloc&) {
-                // The bytes stay unknown: the next line like this one is matched again.
-            }
-        }
+        // Kept where the line's outcome follows from its text: no value decided it, and it is not in
+        // skipped text (where errors are not recorded, so a failure could look like a success).
+        if (keyed && onlyTextFailures && textOnly && !(t.condState & 6)) Keep(known, key);
     } else {
         if (t.bestError > t.lineError) {
             t.lineError = t.bestError;
