@@ -173,8 +173,12 @@ class ExpressionReader {
             int o = Expression(level);
             --depth;
             if (o < 0) return -1;
-            ExpressionNode node{ExpressionNode::kUnary, {}, code, static_cast<uint8_t>(o)};
-            v = Add(node);
+            if (code == '{' || code == '+') {
+                v = o; // a group and a unary plus pass the value on: no node for them
+            } else {
+                ExpressionNode node{ExpressionNode::kUnary, {}, code, static_cast<uint8_t>(o)};
+                v = Add(node);
+            }
         } else {
             return -1;
         }
@@ -937,9 +941,7 @@ bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
             default: values[j] = node.value.value; break;
             }
             break;
-        case ExpressionNode::kUnary: // a group's brace is the most frequent, and passes its value on
-            values[j] = node.code == '{' ? values[node.left] : t.ApplyUnary(node.code, values[node.left]);
-            break;
+        case ExpressionNode::kUnary: values[j] = t.ApplyUnary(node.code, values[node.left]); break;
         case ExpressionNode::kBinary: {
             int32_t l = values[node.left];
             int32_t r = values[node.right];
