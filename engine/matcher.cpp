@@ -14,6 +14,8 @@
 // with the records they name, the tokens of field expressions, the names of lists, the next candidate
 // of every entry. Each of these stands for one reading of the text at one position and leaves the same
 // state behind; a text that cannot be read in advance (a key that is a label, say) is read as before.
+// Beside the table, the cache remembers by source text where a line's attempts can start (the ones
+// before fail on the text alone) and the outcome of lines that their text alone decides.
 #include <cstring>
 #include <new>
 #include <string>
@@ -497,8 +499,8 @@ class Matcher {
     // Most attempts fail on the text alone: a character that differs, a name that is not in a list.
     // Such a failure depends on nothing but the characters the attempt read, so a line that begins
     // with the same characters fails there too, whatever its values, and its attempts can start after
-    // them. A run that makes every attempt notes where that point is (`resume`) and which characters
-    // decided it (up to `resumeSeen`); later lines that begin with those characters start there.
+    // them. Every run notes where that point is (`resume`) and which characters decided it (up to
+    // `resumeSeen`); later lines that begin with those characters start there, and note further.
     // Skipped attempts leave nothing that a successful one reads (each attempt starts from
     // EndAttempt and clears its cells); only errors of failed attempts decide a line that fails, so a
     // line that fails after a skip is matched again from its first entry.
@@ -1409,7 +1411,8 @@ void Matcher::Attempts(const SymbolRecord* candidate, const CompiledInstruction*
     }
 }
 
-// After a run that made every attempt: keep where the attempts that failed on the text end.
+// After a run that succeeded: keep where its attempts that failed on the text end, unless nothing is
+// skipped from there.
 void Matcher::Learn(uint32_t& root) {
     if (!learnable || !success || abandoned) return;
     if (resume.candidate == first && resume.forms == 0) return; // nothing to skip
