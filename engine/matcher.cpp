@@ -522,8 +522,12 @@ class Matcher {
         TTmk::SkipBlanks(t.lineCursor);
         Saw(t.lineCursor.current);
     }
-    // A complete text that failed only for an error: not a failure on the text.
+    // A complete text that failed only for an error: not a failure on the text, unless the attempt
+    // read nothing but the text and the table, so that the error follows from them. (Such an attempt
+    // succeeds in skipped text, where errors are not recorded; but there its outcome is neither
+    // counted, emitted nor listed.)
     void FailedForValue() {
+        if (textOnly) return;
         prefixOpen = false;
         onlyTextFailures = false;
     }

@@ -485,4 +485,17 @@ TEST(Matcher, CutLineThatMatchesIsReported) {
     EXPECT_EQ(errors[0].column, 1023u);
 }
 
+// A form that always reports an error before the one that matches (a range no operand is in): the
+// error follows from the text, so the line is remembered, and skipped text shows nothing of it.
+TEST(Matcher, FormThatAlwaysFailsBeforeTheOneThatMatches) {
+    std::string table = Table("", "1,8,8,#,1,0\n2,8,8,#,0,255\n", "10,({1})^0000:\n11,({2})^0000:\n",
+                              "X |10^0100:\nX |11^0200:\n");
+    auto r = WithTable(table, "    X (5)\n    IF 0\n    X (5)\n    ENDI\n    X (5)\nAFTER\n");
+    EXPECT_EQ(AllListedBytes(r.listing, "    X (5)"), (std::vector<std::string>{"0205", "", "0205"}));
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    auto* after = r.engine->FindSymbol("AFTER", tmk::kClassLabel);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->value, 0x104);
+}
+
 } // namespace
