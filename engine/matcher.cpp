@@ -416,8 +416,9 @@ class ResultMemo {
     std::vector<uint8_t> codes;
 
     void Grow() {
-        std::vector<Entry> old(slots.empty() ? 1024 : slots.size() * 2);
+        std::vector<Entry> old;
         old.swap(slots);
+        slots.resize(old.empty() ? 1024 : old.size() * 2);
         for (const Entry& e : old) {
             if (e.hash == 0) continue;
             size_t i = e.hash & (slots.size() - 1);

@@ -227,8 +227,6 @@ struct PlainCharacters {
 };
 constexpr PlainCharacters kPlain;
 
-constexpr char kEightBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-
 } // namespace
 
 void TTmk::PrepareLine(char* destination, const char* source) {

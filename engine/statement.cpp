@@ -14,8 +14,6 @@ inline bool StartsWord(int c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '?' || c == '_';
 }
 
-constexpr char kEightBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-
 } // namespace
 
 void TTmk::SkipToEndOfLine(Cursor& cursor) {

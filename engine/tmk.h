@@ -26,6 +26,8 @@ constexpr int16_t kOff = 0;
 // line up to kLineCapacity - 2 characters plus its newline, beyond which it is cut and reported.
 constexpr int kReadLimit = 254;
 constexpr int kLineCapacity = 1024;
+// Indentation is skipped and copied eight blanks at a time.
+inline constexpr char kEightBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 constexpr int kTokenTextCapacity = 257; // 256 characters and the terminator
 constexpr int kMacroTextCapacity = 255; // formal and actual parameter texts
 constexpr int kFileLevels = 5;
