@@ -58,11 +58,37 @@ struct ExpressionNode {
     uint8_t right = 0; // right operand of kBinary
 };
 
+// The same expression as steps for the computation: constant parts folded, a constant right operand
+// held in its step. Step j leaves its value in slot j.
+struct ExpressionStep {
+    enum Op : uint8_t {
+        kOperand,
+        kLocation,
+        kCodeCount,
+        kConstant,
+        kUnary, // values
+        kAdd,
+        kSubtract,
+        kAnd,
+        kOr,
+        kShift,
+        kDivide,
+        kOther // operators (code: the evaluator's)
+    };
+    Op op;
+    bool rightConstant = false;
+    uint8_t left = 0;
+    uint8_t right = 0;
+    int32_t code = 0;
+    int32_t constant = 0; // kConstant, and the right operand where rightConstant
+};
+
 struct CompiledExpression {
     static constexpr size_t kMaxNodes = 64;
     int begin = 0, end = 0; // the text it takes, the ending ',' or end of line included
     bool endsWithComma = false;
     std::vector<ExpressionNode> nodes;
+    std::vector<ExpressionStep> steps;
     uint64_t characters[4] = {}; // the characters of that text, as a set
 
     void NoteCharacters(const char* text) {
@@ -564,6 +590,7 @@ class Matcher {
     bool SearchName(const SymbolRecord* list, int& index);
     int32_t EvaluateField(Cursor& field, const CompiledField* compiled);
     bool Compute(const CompiledExpression& e, int32_t& result);
+    void PlanSteps(CompiledExpression& e);
     void Insert(int position, int width, int32_t value);
     void Clear(int count);
     bool ReadKey(Cursor& text, int64_t& key);
@@ -746,6 +773,7 @@ CompiledField* Matcher::CompileField(const SymbolRecord* record) {
         CompiledExpression e;
         if (!reader.Read(e)) break;
         e.NoteCharacters(text);
+        PlanSteps(e);
         compiled->expressions.push_back(std::move(e));
         if (!compiled->expressions.back().endsWithComma) break;
         i = reader.Position();
@@ -931,51 +959,122 @@ int32_t Matcher::EvaluateField(Cursor& field, const CompiledField* compiled) {
     return v;
 }
 
-// The value of an expression read in advance; false where an operator would record an error (division
-// by zero, a shift of 32 or more), which only the evaluator does.
-bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
-    int32_t values[CompiledExpression::kMaxNodes];
-    size_t count = e.nodes.size();
-    const ExpressionNode* nodes = e.nodes.data();
-    for (size_t j = 0; j < count; ++j) {
-        const ExpressionNode& node = nodes[j];
+// One operator of the evaluator; false where it would record an error (division by zero, a shift of
+// 32 or more), which only the evaluator does. The operators of byte and bit arithmetic here, as
+// ApplyBinary computes them.
+inline bool Operate(TTmk& t, ExpressionStep::Op op, int32_t code, int32_t l, int32_t r, int32_t& out) {
+    uint32_t a = static_cast<uint32_t>(l), b = static_cast<uint32_t>(r);
+    switch (op) {
+    case ExpressionStep::kAdd: out = static_cast<int32_t>(a + b); return true;
+    case ExpressionStep::kSubtract: out = static_cast<int32_t>(a - b); return true;
+    case ExpressionStep::kAnd: out = static_cast<int32_t>(a & b); return true;
+    case ExpressionStep::kOr: out = static_cast<int32_t>(a | b); return true;
+    case ExpressionStep::kShift:
+        if (r > 31) return false;
+        out = code == 0x3C3C ? static_cast<int32_t>(a << (b & 31)) : l >> (b & 31);
+        return true;
+    case ExpressionStep::kDivide:
+        if (r == 0) return false;
+        out = t.ApplyBinary(code, l, r);
+        return true;
+    default: out = t.ApplyBinary(code, l, r); return true;
+    }
+}
+
+ExpressionStep::Op OperatorOf(int32_t code) {
+    switch (code) {
+    case '+': return ExpressionStep::kAdd;
+    case '-': return ExpressionStep::kSubtract;
+    case '&': return ExpressionStep::kAnd;
+    case '|': return ExpressionStep::kOr;
+    case 0x3C3C:
+    case 0x3E3E: return ExpressionStep::kShift;
+    case '/':
+    case '%': return ExpressionStep::kDivide;
+    default: return ExpressionStep::kOther;
+    }
+}
+
+// The steps of an expression whose nodes are read: a part that depends on no operand, location
+// counter or byte count is computed now, unless computing it would record an error.
+void Matcher::PlanSteps(CompiledExpression& e) {
+    struct Known {
+        bool constant;
+        int32_t value;
+        int slot; // -1: a constant not yet in a slot
+    };
+    std::vector<Known> known(e.nodes.size());
+    std::vector<ExpressionStep>& steps = e.steps;
+    auto push = [&](ExpressionStep step) {
+        steps.push_back(step);
+        return static_cast<int>(steps.size() - 1);
+    };
+    auto slotOf = [&](size_t i) {
+        if (known[i].slot < 0)
+            known[i].slot = push({ExpressionStep::kConstant, false, 0, 0, 0, known[i].value});
+        return static_cast<uint8_t>(known[i].slot);
+    };
+    for (size_t i = 0; i < e.nodes.size(); ++i) {
+        const ExpressionNode& node = e.nodes[i];
+        Known& k = known[i];
+        k = {false, 0, -1};
         switch (node.type) {
         case ExpressionNode::kValue:
             switch (node.value.source) {
-            case TableToken::kOperandValue: values[j] = t.operandValue; break;
-            case TableToken::kLocation: values[j] = t.locationCounter; break;
-            case TableToken::kCodeCount: values[j] = t.codeCount; break;
-            default: values[j] = node.value.value; break;
+            case TableToken::kOperandValue: k.slot = push({ExpressionStep::kOperand}); break;
+            case TableToken::kLocation: k.slot = push({ExpressionStep::kLocation}); break;
+            case TableToken::kCodeCount: k.slot = push({ExpressionStep::kCodeCount}); break;
+            default: k = {true, node.value.value, -1}; break;
             }
             break;
-        case ExpressionNode::kUnary: values[j] = t.ApplyUnary(node.code, values[node.left]); break;
+        case ExpressionNode::kUnary:
+            // Every unary operator the reader takes computes without an error.
+            if (known[node.left].constant)
+                k = {true, t.ApplyUnary(node.code, known[node.left].value), -1};
+            else
+                k.slot = push({ExpressionStep::kUnary, false, slotOf(node.left), 0, node.code});
+            break;
         case ExpressionNode::kBinary: {
-            int32_t l = values[node.left];
-            int32_t r = values[node.right];
-            uint32_t a = static_cast<uint32_t>(l), b = static_cast<uint32_t>(r);
-            // The operators of byte and bit arithmetic here, as ApplyBinary computes them.
-            switch (node.code) {
-            case '+': values[j] = static_cast<int32_t>(a + b); break;
-            case '-': values[j] = static_cast<int32_t>(a - b); break;
-            case '&': values[j] = static_cast<int32_t>(a & b); break;
-            case '|': values[j] = static_cast<int32_t>(a | b); break;
-            case 0x3C3C:
-            case 0x3E3E:
-                if (r > 31) return false;
-                values[j] = node.code == 0x3C3C ? static_cast<int32_t>(a << (b & 31)) : l >> (b & 31);
-                break;
-            case '/':
-            case '%':
-                if (r == 0) return false;
-                values[j] = t.ApplyBinary(node.code, l, r);
-                break;
-            default: values[j] = t.ApplyBinary(node.code, l, r); break;
+            const Known &l = known[node.left], &r = known[node.right];
+            ExpressionStep::Op op = OperatorOf(node.code);
+            int32_t v;
+            if (l.constant && r.constant && Operate(t, op, node.code, l.value, r.value, v)) {
+                k = {true, v, -1};
+            } else if (r.constant) {
+                k.slot = push({op, true, slotOf(node.left), 0, node.code, r.value});
+            } else {
+                uint8_t left = slotOf(node.left);
+                k.slot = push({op, false, left, slotOf(node.right), node.code});
             }
             break;
         }
         }
     }
+    // The whole expression is the last node: its value is the last step's.
+    if (!e.nodes.empty() && known.back().constant) slotOf(e.nodes.size() - 1);
+}
+
+// The value of an expression read in advance; false where an operator would record an error.
+bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
+    int32_t values[CompiledExpression::kMaxNodes];
+    size_t count = e.steps.size();
     if (count == 0) return false;
+    const ExpressionStep* steps = e.steps.data();
+    for (size_t j = 0; j < count; ++j) {
+        const ExpressionStep& s = steps[j];
+        switch (s.op) {
+        case ExpressionStep::kOperand: values[j] = t.operandValue; break;
+        case ExpressionStep::kLocation: values[j] = t.locationCounter; break;
+        case ExpressionStep::kCodeCount: values[j] = t.codeCount; break;
+        case ExpressionStep::kConstant: values[j] = s.constant; break;
+        case ExpressionStep::kUnary: values[j] = t.ApplyUnary(s.code, values[s.left]); break;
+        default:
+            if (!Operate(t, s.op, s.code, values[s.left], s.rightConstant ? s.constant : values[s.right],
+                         values[j]))
+                return false;
+            break;
+        }
+    }
     result = values[count - 1];
     return true;
 }

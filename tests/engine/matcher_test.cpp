@@ -278,6 +278,16 @@ std::vector<TableCase> TableCases() {
          "0000", 53, 6},
         {"ShiftOf32InField", Table("", "1,8,8,#<<32,0,255\n", "10,{1}^:\n", "X |10^0000:\n"), "    X 5",
          "0000", 48, 8},
+        // Parts of a field expression without the operand are worked out once; the result is the same:
+        // (100 - 5) * 2 + (3 << 2 & FFH) = 190 + 12 = CAH.
+        {"ConstantPartsOfAFieldExpression",
+         Table("", "1,8,8,{{100-#}*2}+{{3<<2}&0FFH},0,255\n", "10,{1}^:\n", "X |10^0000:\n"), "    X 5",
+         "00CA", 0, 0},
+        // ... but not where working them out is an error: that stays the error of every line.
+        {"ShiftByAConstantOf32InField", Table("", "1,8,8,#<<{30+2},0,255\n", "10,{1}^:\n", "X |10^0000:\n"),
+         "    X 5", "0000", 48, 8},
+        {"DivisionByAConstantZeroInField", Table("", "1,8,8,#/{2-2},0,255\n", "10,{1}^:\n", "X |10^0000:\n"),
+         "    X 5", "0000", 53, 6},
     };
 }
 
