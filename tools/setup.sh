@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need; skips what is already there.
 set -euo pipefail
-packages=(cmake make g++ libgtest-dev libgmock-dev srecord)
+packages=(cmake make g++ python3 libgtest-dev libgmock-dev srecord)
 if [ "${TMK_WITH_IDE:-1}" = 1 ]; then
   packages+=(qt6-base-dev qt6-svg-dev)
 fi
