@@ -69,18 +69,26 @@ struct ExpressionStep {
         kUnary, // values
         kAdd,
         kSubtract,
+        kMultiply,
         kAnd,
         kOr,
-        kShift,
-        kDivide,
-        kOther // operators (code: the evaluator's)
+        kShiftLeft,
+        kShiftRight,
+        kDivide, // operators
+        kLess,
+        kLessEqual,
+        kGreater,
+        kGreaterEqual,
+        kEqual,
+        kNotEqual,
+        kOther
     };
     Op op;
-    bool rightConstant = false;
+    bool rightConstant = true; // the right operand is `constant` (for values: no right operand)
     uint8_t left = 0;
     uint8_t right = 0;
-    int32_t code = 0;
-    int32_t constant = 0; // kConstant, and the right operand where rightConstant
+    int32_t code = 0;     // the evaluator's code of the operator
+    int32_t constant = 0; // kConstant's value, and the right operand where rightConstant
 };
 
 struct CompiledExpression {
@@ -89,6 +97,11 @@ struct CompiledExpression {
     bool endsWithComma = false;
     std::vector<ExpressionNode> nodes;
     std::vector<ExpressionStep> steps;
+    uint8_t result = 0; // the step whose value is the expression's
+    // A single value (most minima and maxima): read without the steps.
+    enum Single : uint8_t { kNotSingle, kSingleOperand, kSingleLocation, kSingleCount, kSingleConstant };
+    Single single = kNotSingle;
+    int32_t singleValue = 0;
     uint64_t characters[4] = {}; // the characters of that text, as a set
 
     void NoteCharacters(const char* text) {
@@ -589,6 +602,9 @@ class Matcher {
     void Operand();
     bool SearchName(const SymbolRecord* list, int& index);
     int32_t EvaluateField(Cursor& field, const CompiledField* compiled);
+    const CompiledExpression* Known(const Cursor& field, const CompiledField* compiled, int32_t& v);
+    void LeaveAfter(Cursor& field, const CompiledExpression& e);
+    void CheckRange(Cursor& field, const CompiledField* compiled, const char* errorAt);
     bool Compute(const CompiledExpression& e, int32_t& result);
     void PlanSteps(CompiledExpression& e);
     void Insert(int position, int width, int32_t value);
@@ -917,46 +933,76 @@ void Matcher::KeyTaken() {
     t.tokenStart = t.lineCursor.current;
 }
 
+// The expression read in advance that starts where `field` stands, with its value; null where the
+// evaluator must read the text.
+const CompiledExpression* Matcher::Known(const Cursor& field, const CompiledField* compiled, int32_t& v) {
+    int at = static_cast<int>(field.current - field.start);
+    for (const CompiledExpression& e : compiled->expressions) {
+        if (e.begin != at) continue;
+        // Another separator than ',' reads the text the same way unless it occurs in it.
+        if (t.separator != ',' && e.HasCharacter(t.separator)) return nullptr;
+        switch (e.single) {
+        case CompiledExpression::kSingleOperand: v = t.operandValue; return &e;
+        case CompiledExpression::kSingleLocation: v = t.locationCounter; return &e;
+        case CompiledExpression::kSingleCount: v = t.codeCount; return &e;
+        case CompiledExpression::kSingleConstant: v = e.singleValue; return &e;
+        default: return Compute(e, v) ? &e : nullptr; // an error on the way: the evaluator records it
+        }
+    }
+    return nullptr;
+}
+
+// The state the evaluator leaves after reading `e`: the ending token read, no error.
+void Matcher::LeaveAfter(Cursor& field, const CompiledExpression& e) {
+    field.current = field.start + e.end;
+    t.tokenPushedBack = kOff;
+    t.tokenStart = t.lineCursor.current;
+    t.token->name()[0] = '\0';
+    if (e.endsWithComma) {
+        t.token->kind = kTokenSeparator;
+        t.token->value = t.separator == ',' ? 0 : 44;
+    } else {
+        t.token->kind = kTokenEndOfLine;
+        t.token->value = 10;
+    }
+    t.expressionError = kOff;
+    t.expressionDepth = 0;
+}
+
 int32_t Matcher::EvaluateField(Cursor& field, const CompiledField* compiled) {
     t.tokenPushedBack = kOff;
+    int32_t v;
     if (compiled) {
-        int at = static_cast<int>(field.current - field.start);
-        for (const CompiledExpression& e : compiled->expressions) {
-            if (e.begin != at) continue;
-            // Another separator than ',' reads the text the same way unless it occurs in it.
-            if (t.separator != ',' && e.HasCharacter(t.separator)) break;
-            int32_t v;
-            if (e.nodes.size() == 1 && e.nodes[0].type == ExpressionNode::kValue) {
-                const TableToken& k = e.nodes[0].value;
-                v = k.source == TableToken::kOperandValue ? t.operandValue
-                    : k.source == TableToken::kLocation   ? t.locationCounter
-                    : k.source == TableToken::kCodeCount  ? t.codeCount
-                                                          : k.value;
-            } else if (!Compute(e, v)) {
-                break; // an error on the way: the evaluator records it
-            }
-            // The state the evaluator leaves: the ending token read, no error.
-            field.current = field.start + e.end;
-            t.tokenStart = t.lineCursor.current;
-            t.token->name()[0] = '\0';
-            if (e.endsWithComma) {
-                t.token->kind = kTokenSeparator;
-                t.token->value = t.separator == ',' ? 0 : 44;
-            } else {
-                t.token->kind = kTokenEndOfLine;
-                t.token->value = 10;
-            }
-            t.expressionError = kOff;
-            t.expressionDepth = 0;
+        if (const CompiledExpression* e = Known(field, compiled, v)) {
+            LeaveAfter(field, *e);
             return v;
         }
     }
     t.fieldCursor = &field;
     t.fieldTokens = compiled ? &compiled->tokens : nullptr;
-    int32_t v = t.EvaluateExpression(field);
+    v = t.EvaluateExpression(field);
     t.fieldCursor = nullptr;
     t.fieldTokens = nullptr;
     return v;
+}
+
+// The range check of a field: its maximum, then its minimum against the operand. Where both were read
+// in advance, the state of the evaluator is left once, as reading the two leaves it (an error 36 in
+// between changes nothing of that state).
+void Matcher::CheckRange(Cursor& field, const CompiledField* compiled, const char* errorAt) {
+    int32_t maximum, minimum;
+    const CompiledExpression* high = compiled ? Known(field, compiled, maximum) : nullptr;
+    if (high) {
+        Cursor after = {field.start, field.start + high->end};
+        if (const CompiledExpression* low = Known(after, compiled, minimum)) {
+            LeaveAfter(field, *low);
+            if (maximum > t.operandValue) t.RecordError(36, errorAt);
+            if (minimum < t.operandValue) t.RecordError(36, errorAt);
+            return;
+        }
+    }
+    if (EvaluateField(field, compiled) > t.operandValue) t.RecordError(36, errorAt);
+    if (EvaluateField(field, compiled) < t.operandValue) t.RecordError(36, errorAt);
 }
 
 // One operator of the evaluator; false where it would record an error (division by zero, a shift of
@@ -967,11 +1013,22 @@ inline bool Operate(TTmk& t, ExpressionStep::Op op, int32_t code, int32_t l, int
     switch (op) {
     case ExpressionStep::kAdd: out = static_cast<int32_t>(a + b); return true;
     case ExpressionStep::kSubtract: out = static_cast<int32_t>(a - b); return true;
+    case ExpressionStep::kMultiply: out = static_cast<int32_t>(a * b); return true;
+    case ExpressionStep::kLess: out = l < r; return true;
+    case ExpressionStep::kLessEqual: out = l <= r; return true;
+    case ExpressionStep::kGreater: out = l > r; return true;
+    case ExpressionStep::kGreaterEqual: out = l >= r; return true;
+    case ExpressionStep::kEqual: out = l == r; return true;
+    case ExpressionStep::kNotEqual: out = l != r; return true;
     case ExpressionStep::kAnd: out = static_cast<int32_t>(a & b); return true;
     case ExpressionStep::kOr: out = static_cast<int32_t>(a | b); return true;
-    case ExpressionStep::kShift:
+    case ExpressionStep::kShiftLeft:
         if (r > 31) return false;
-        out = code == 0x3C3C ? static_cast<int32_t>(a << (b & 31)) : l >> (b & 31);
+        out = static_cast<int32_t>(a << (b & 31));
+        return true;
+    case ExpressionStep::kShiftRight:
+        if (r > 31) return false;
+        out = l >> (b & 31);
         return true;
     case ExpressionStep::kDivide:
         if (r == 0) return false;
@@ -985,10 +1042,17 @@ ExpressionStep::Op OperatorOf(int32_t code) {
     switch (code) {
     case '+': return ExpressionStep::kAdd;
     case '-': return ExpressionStep::kSubtract;
+    case '*': return ExpressionStep::kMultiply;
+    case '<': return ExpressionStep::kLess;
+    case 0x3C3D: return ExpressionStep::kLessEqual;
+    case '>': return ExpressionStep::kGreater;
+    case 0x3E3D: return ExpressionStep::kGreaterEqual;
+    case 0x3D3D: return ExpressionStep::kEqual;
+    case 0x213D: return ExpressionStep::kNotEqual;
     case '&': return ExpressionStep::kAnd;
     case '|': return ExpressionStep::kOr;
-    case 0x3C3C:
-    case 0x3E3E: return ExpressionStep::kShift;
+    case 0x3C3C: return ExpressionStep::kShiftLeft;
+    case 0x3E3E: return ExpressionStep::kShiftRight;
     case '/':
     case '%': return ExpressionStep::kDivide;
     default: return ExpressionStep::kOther;
@@ -1005,13 +1069,21 @@ void Matcher::PlanSteps(CompiledExpression& e) {
     };
     std::vector<Known> known(e.nodes.size());
     std::vector<ExpressionStep>& steps = e.steps;
+    // Every step computes without side effects, so a step that repeats an earlier one (the location
+    // counter plus the byte count, three times in a branch's reach) takes the earlier one's value.
     auto push = [&](ExpressionStep step) {
+        for (size_t j = 0; j < steps.size(); ++j) {
+            const ExpressionStep& s = steps[j];
+            if (s.op == step.op && s.rightConstant == step.rightConstant && s.left == step.left &&
+                s.right == step.right && s.code == step.code && s.constant == step.constant)
+                return static_cast<int>(j);
+        }
         steps.push_back(step);
         return static_cast<int>(steps.size() - 1);
     };
     auto slotOf = [&](size_t i) {
         if (known[i].slot < 0)
-            known[i].slot = push({ExpressionStep::kConstant, false, 0, 0, 0, known[i].value});
+            known[i].slot = push({ExpressionStep::kConstant, true, 0, 0, 0, known[i].value});
         return static_cast<uint8_t>(known[i].slot);
     };
     for (size_t i = 0; i < e.nodes.size(); ++i) {
@@ -1032,7 +1104,7 @@ void Matcher::PlanSteps(CompiledExpression& e) {
             if (known[node.left].constant)
                 k = {true, t.ApplyUnary(node.code, known[node.left].value), -1};
             else
-                k.slot = push({ExpressionStep::kUnary, false, slotOf(node.left), 0, node.code});
+                k.slot = push({ExpressionStep::kUnary, true, slotOf(node.left), 0, node.code});
             break;
         case ExpressionNode::kBinary: {
             const Known &l = known[node.left], &r = known[node.right];
@@ -1050,8 +1122,19 @@ void Matcher::PlanSteps(CompiledExpression& e) {
         }
         }
     }
-    // The whole expression is the last node: its value is the last step's.
-    if (!e.nodes.empty() && known.back().constant) slotOf(e.nodes.size() - 1);
+    // The whole expression is the last node.
+    if (!e.nodes.empty()) e.result = slotOf(e.nodes.size() - 1);
+    if (e.nodes.size() == 1 && e.nodes[0].type == ExpressionNode::kValue) {
+        switch (e.nodes[0].value.source) {
+        case TableToken::kOperandValue: e.single = CompiledExpression::kSingleOperand; break;
+        case TableToken::kLocation: e.single = CompiledExpression::kSingleLocation; break;
+        case TableToken::kCodeCount: e.single = CompiledExpression::kSingleCount; break;
+        default:
+            e.single = CompiledExpression::kSingleConstant;
+            e.singleValue = e.nodes[0].value.value;
+            break;
+        }
+    }
 }
 
 // The value of an expression read in advance; false where an operator would record an error.
@@ -1059,23 +1142,34 @@ bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
     int32_t values[CompiledExpression::kMaxNodes];
     size_t count = e.steps.size();
     if (count == 0) return false;
+    values[0] = 0; // what the first step reads as its (unused) left operand
     const ExpressionStep* steps = e.steps.data();
     for (size_t j = 0; j < count; ++j) {
         const ExpressionStep& s = steps[j];
+        int32_t l = values[s.left];
+        int32_t r = s.rightConstant ? s.constant : values[s.right];
+        uint32_t a = static_cast<uint32_t>(l), b = static_cast<uint32_t>(r);
+        int32_t v;
+        // One switch over values and operators; the operators as Operate computes them.
         switch (s.op) {
-        case ExpressionStep::kOperand: values[j] = t.operandValue; break;
-        case ExpressionStep::kLocation: values[j] = t.locationCounter; break;
-        case ExpressionStep::kCodeCount: values[j] = t.codeCount; break;
-        case ExpressionStep::kConstant: values[j] = s.constant; break;
-        case ExpressionStep::kUnary: values[j] = t.ApplyUnary(s.code, values[s.left]); break;
+        case ExpressionStep::kOperand: v = t.operandValue; break;
+        case ExpressionStep::kLocation: v = t.locationCounter; break;
+        case ExpressionStep::kCodeCount: v = t.codeCount; break;
+        case ExpressionStep::kConstant: v = r; break;
+        case ExpressionStep::kUnary: v = t.ApplyUnary(s.code, l); break;
+        case ExpressionStep::kAdd: v = static_cast<int32_t>(a + b); break;
+        case ExpressionStep::kSubtract: v = static_cast<int32_t>(a - b); break;
+        case ExpressionStep::kMultiply: v = static_cast<int32_t>(a * b); break;
+        case ExpressionStep::kGreater: v = l > r; break;
+        case ExpressionStep::kAnd: v = static_cast<int32_t>(a & b); break;
+        case ExpressionStep::kOr: v = static_cast<int32_t>(a | b); break;
         default:
-            if (!Operate(t, s.op, s.code, values[s.left], s.rightConstant ? s.constant : values[s.right],
-                         values[j]))
-                return false;
+            if (!Operate(t, s.op, s.code, l, r, v)) return false;
             break;
         }
+        values[j] = v;
     }
-    result = values[count - 1];
+    result = values[e.result];
     return true;
 }
 
@@ -1272,8 +1366,7 @@ void Matcher::Operand() {
         t.fieldValue = EvaluateField(fieldText, compiled);
     }
     const char* errorAt = source.current > source.start ? source.current - 1 : source.current;
-    if (EvaluateField(fieldText, compiled) > t.operandValue) t.RecordError(36, errorAt);
-    if (EvaluateField(fieldText, compiled) < t.operandValue) t.RecordError(36, errorAt);
+    CheckRange(fieldText, compiled, errorAt);
     if (t.pass >= 2 && t.mismatch == 0 && t.lineError == 0) Insert(position, width, t.fieldValue);
     SkipSourceBlanks();
     bool matched = *formText.current == '\0' && SourceAtEnd() && t.mismatch == 0;
