@@ -1,4 +1,5 @@
 // Source input: the file stack, line reading, text replacements and line preparation.
+#include <bit>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "tmk.h"
 
@@ -94,26 +98,33 @@ void TTmk::CloseSourceFile() {
     }
 }
 
+namespace {
+
+// Refills an empty read-ahead block; false at the end of the file. Every character goes into exactly
+// one line, so NULs are made blanks here, once.
+bool FillAhead(FileEntry& entry, FILE* file) {
+    entry.aheadBegin = 0;
+    entry.aheadEnd = fread(entry.ahead, 1, TTmk::kStreamBuffer, file);
+    char* end = entry.ahead + entry.aheadEnd;
+    for (char* zero = entry.ahead; (zero = static_cast<char*>(memchr(zero, '\0', end - zero)));)
+        *zero++ = ' ';
+    return entry.aheadEnd != 0;
+}
+
+} // namespace
+
 // Reads up to kReadLimit characters, stopping after a newline. NUL bytes would end the text early and
 // lose the rest of the line, so they are read as blanks; a line that does not end with a newline (the
 // last one of a file, or a piece of an overlong line) gets one, so that the listing stays line by line.
-bool TTmk::ReadRawLine(FILE* file, char* destination) {
-    if (!file) return false;
+size_t TTmk::ReadRawLine(FILE* file, char* destination) {
+    if (!file) return 0;
     FileEntry* entry = fileTop >= 0 && fileStack[fileTop].file == file ? &fileStack[fileTop] : nullptr;
     const size_t limit = kReadLimit;
     size_t n = 0;
     if (entry && entry->ahead) {
         // Whole pieces up to the newline are copied out of the block read ahead.
         while (n < limit) {
-            if (entry->aheadBegin == entry->aheadEnd) {
-                entry->aheadBegin = 0;
-                entry->aheadEnd = fread(entry->ahead, 1, kStreamBuffer, file);
-                if (entry->aheadEnd == 0) break;
-                // Every character goes into exactly one line, so NULs are made blanks here, once.
-                char* end = entry->ahead + entry->aheadEnd;
-                for (char* zero = entry->ahead; (zero = static_cast<char*>(memchr(zero, '\0', end - zero)));)
-                    *zero++ = ' ';
-            }
+            if (entry->aheadBegin == entry->aheadEnd && !FillAhead(*entry, file)) break;
             const char* from = entry->ahead + entry->aheadBegin;
             size_t take = entry->aheadEnd - entry->aheadBegin;
             if (take > limit - n) take = limit - n;
@@ -130,10 +141,10 @@ bool TTmk::ReadRawLine(FILE* file, char* destination) {
             if (c == '\n') break;
         }
     }
-    if (n == 0) return false;
+    if (n == 0) return 0;
     if (destination[n - 1] != '\n') destination[n++] = '\n';
     destination[n] = '\0';
-    return true;
+    return n;
 }
 
 void TTmk::ReadNextLine() {
@@ -143,6 +154,7 @@ void TTmk::ReadNextLine() {
     rawLineCut = false;
     suppliedEnd = false;
     lastExpansionLine = false;
+    size_t length = kLengthUnknown;
     if (sourceMode == kExpandingMacro && macroLine) {
         NextExpansionLine();
     } else {
@@ -151,9 +163,10 @@ void TTmk::ReadNextLine() {
         chainExpansions = 0;
         for (;;) {
             FileEntry* file = CurrentFile();
-            if (file && ReadRawLine(file->file, rawLine)) break;
+            if (file && (length = ReadRawLine(file->file, rawLine)) != 0) break;
             if (fileTop <= 0) {
                 strcpy(rawLine, "\tEND\n");
+                length = kLengthUnknown;
                 condStateNext = 0;
                 suppliedEnd = true;
                 break;
@@ -161,8 +174,11 @@ void TTmk::ReadNextLine() {
             CloseSourceFile();
         }
     }
-    if (rpTxtList) ApplyReplacements(rawLine);
-    PrepareLine(line, rawLine);
+    if (rpTxtList) {
+        ApplyReplacements(rawLine);
+        length = kLengthUnknown;
+    }
+    PrepareLine(line, rawLine, length, true);
     lineCursor.start = lineCursor.current = line;
 }
 
@@ -227,15 +243,63 @@ struct PlainCharacters {
 };
 constexpr PlainCharacters kPlain;
 
+#ifdef __SSE2__
+// Converts 16 characters as the tables do and returns the mask of those the tables do not handle alone
+// (control characters with tab, newline and terminator, DEL, comment and string quote): from the first
+// of them on, the bytes written are not yet right.
+inline unsigned PlainSixteen(const unsigned char* p, char* out, bool upper) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stops = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(31)), x);
+    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(x, _mm_set1_epi8(127)));
+    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(x, _mm_set1_epi8(';')));
+    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(x, _mm_set1_epi8('"')));
+    if (upper) {
+        // Signed comparisons: the bytes from 128 on are negative and so below 'a'.
+        __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)),
+                                      _mm_cmplt_epi8(x, _mm_set1_epi8('z' + 1)));
+        x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(32)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+    return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+#endif
+
 } // namespace
 
-void TTmk::PrepareLine(char* destination, const char* source) {
+void TTmk::PrepareLine(char* destination, const char* source, size_t length, bool whole) {
     static const int kLimit = kLineCapacity - 2; // room for the newline and the terminator
     const char* plain = caseSensitive == kOff ? kPlain.upper : kPlain.same;
     bool inString = false;
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(source);
+    const unsigned char* end = text + (length == kLengthUnknown ? strlen(source) : length);
+    const unsigned char* p = text;
     int written = 0;
-    const unsigned char* end = reinterpret_cast<const unsigned char*>(source) + strlen(source);
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(source);; ++p) {
+    auto endLine = [&] {
+        destination[written++] = '\n';
+        destination[written] = '\0';
+        // Lines replayed by an expansion do not advance the counts; its closing line counts in the
+        // run's total only, not as a line of the file (so errors keep the call's line number).
+        if (sourceMode != kExpandingMacro) {
+            if (FileEntry* file = CurrentFile(); file && !lastExpansionLine) ++file->lineNumber;
+            ++totalLines;
+        }
+    };
+#ifdef __SSE2__
+    // Most lines are plain characters up to their newline or comment. Within buffers of a whole line
+    // they are taken 16 at a time: the bytes after the stop are read and written too, those written
+    // are overwritten or lie past the terminator. A text that fits cannot reach the limit.
+    if (whole && end - text <= kLimit) {
+        while (p + 16 <= text + kLineCapacity) {
+            unsigned stops = PlainSixteen(p, destination + written, plain == kPlain.upper);
+            int n = stops ? std::countr_zero(stops) : 16;
+            p += n;
+            written += n;
+            if (n < 16) break;
+        }
+        if (*p == '\n' || *p == ';' || *p == '\0') return endLine();
+    }
+#endif
+    for (;; ++p) {
         // Runs of ordinary characters outside strings are copied without the checks below. A run
         // stops at the terminator at the latest, so while the rest of the text fits it needs no
         // check of the limit either.
@@ -261,17 +325,7 @@ void TTmk::PrepareLine(char* destination, const char* source) {
             destination[written++] = static_cast<char>(c);
             continue;
         }
-        if (c == '\0' || c == '\n' || c == ';') {
-            destination[written++] = '\n';
-            destination[written] = '\0';
-            // Lines replayed by an expansion do not advance the counts; its closing line counts in the
-            // run's total only, not as a line of the file (so errors keep the call's line number).
-            if (sourceMode != kExpandingMacro) {
-                if (FileEntry* file = CurrentFile(); file && !lastExpansionLine) ++file->lineNumber;
-                ++totalLines;
-            }
-            return;
-        }
+        if (c == '\0' || c == '\n' || c == ';') return endLine();
         if (c == '\t') {
             // Blanks up to the next tab stop (at least one), as far as the limit allows.
             int width = tabWidth > 0 ? tabWidth : 1;

@@ -229,9 +229,13 @@ class TTmk {
     FILE* OpenSourceFile(const char* name);
     void CloseSourceFile();
     void ReadNextLine();
-    bool ReadRawLine(FILE* file, char* destination);
+    size_t ReadRawLine(FILE* file, char* destination); // the line's length; 0 at the end of the file
     void ApplyReplacements(char* text);
-    void PrepareLine(char* destination, const char* source);
+    // `length` is strlen(source) where the caller knows it. Where both are buffers of kLineCapacity
+    // characters (`whole`), runs of plain characters are read and written 16 at a time past the text.
+    static constexpr size_t kLengthUnknown = ~size_t{0};
+    void PrepareLine(char* destination, const char* source, size_t length = kLengthUnknown,
+                     bool whole = false);
     FileEntry* CurrentFile() { return fileTop >= 0 ? &fileStack[fileTop] : nullptr; }
 
     // ---- Lexical scanning (scanner.cpp) ----

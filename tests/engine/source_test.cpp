@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "probe.h"
@@ -43,6 +44,50 @@ TEST(Source, PrepareLine) {
         EXPECT_STREQ(out, c.prepared) << c.raw;
         EXPECT_EQ(b.t.totalLines, 1u) << c.raw;
     }
+}
+
+// Runs longer than 16 characters, with the characters that stop a run on either side of the 16th.
+const PrepareCase kLongRuns[] = {
+    {"abcdefghijklmnopqrstuvwxyz`{@[ABC\n", 8, false, "ABCDEFGHIJKLMNOPQRSTUVWXYZ`{@[ABC\n"},
+    {"abcdefghijklmnopqrstu\n", 8, true, "abcdefghijklmnopqrstu\n"},
+    {"0123456789abcdefghij\x7Fk\n", 8, false, "0123456789ABCDEFGHIJ K\n"},
+    {"abcdefghijklmnop;q\n", 8, false, "ABCDEFGHIJKLMNOP\n"},
+    {"abcdefghijklmnopq\"x;y\"z\n", 8, false, "ABCDEFGHIJKLMNOPQ\"x;y\"Z\n"},
+    {"\xE1\xFA"
+     "abcdefghijklmnopq\n",
+     8, false,
+     "\xE1\xFA"
+     "ABCDEFGHIJKLMNOPQ\n"},
+    {"abcdefghijklmnopqr\tX\n", 8, false, "ABCDEFGHIJKLMNOPQR      X\n"},
+    {"abcdefghijklmnopqrs\x01t\r\n", 8, false, "ABCDEFGHIJKLMNOPQRS T \n"},
+};
+
+TEST(Source, PrepareLineInWholeBuffers) {
+    // The statement's own buffers are prepared 16 characters at a time, reading and writing past the
+    // text: what lies there must not show.
+    auto check = [](const PrepareCase& c) {
+        ScanBench b;
+        b.t.tabWidth = static_cast<int16_t>(c.tabWidth);
+        b.t.caseSensitive = c.caseOn ? tmk::kOn : tmk::kOff;
+        char raw[tmk::kLineCapacity];
+        memset(raw, 'z', sizeof raw);
+        size_t length = strlen(c.raw);
+        memcpy(raw, c.raw, length + 1);
+        char out[tmk::kLineCapacity];
+        memset(out, '#', sizeof out);
+        b.t.PrepareLine(out, raw, length, true);
+        EXPECT_STREQ(out, c.prepared) << c.raw;
+        EXPECT_EQ(b.t.totalLines, 1u) << c.raw;
+    };
+    for (const PrepareCase& c : kPrepare)
+        check(c);
+    for (const PrepareCase& c : kLongRuns)
+        check(c);
+    // At the limit: 1021 characters and the newline fit; 1023 are cut to 1022 and a newline.
+    std::string fits = std::string(1021, 'a') + "\n", cut(1023, 'a');
+    std::string fitsPrepared = std::string(1021, 'A') + "\n", cutPrepared = std::string(1022, 'A') + "\n";
+    check({fits.c_str(), 8, false, fitsPrepared.c_str()});
+    check({cut.c_str(), 8, false, cutPrepared.c_str()});
 }
 
 TEST(Source, ExpansionLinesAreNotCounted) {
