@@ -18,6 +18,24 @@ void PutHex(char* out, uint32_t value, int digits) {
         out[i] = kHexDigits[value & 0xF];
 }
 
+// The run owns its listing stream, so the stdio lock taken per call is not needed for the calls made
+// per line, where the C library offers calls without it.
+#ifdef __GLIBC__
+inline void WriteUnlocked(const char* text, size_t length, FILE* stream) {
+    fwrite_unlocked(text, 1, length, stream);
+}
+inline bool StreamFailed(FILE* stream) {
+    return ferror_unlocked(stream) != 0;
+}
+#else
+inline void WriteUnlocked(const char* text, size_t length, FILE* stream) {
+    fwrite(text, 1, length, stream);
+}
+inline bool StreamFailed(FILE* stream) {
+    return ferror(stream) != 0;
+}
+#endif
+
 } // namespace
 
 // The address and code columns, written directly instead of formatted: this runs for every line.
@@ -70,7 +88,7 @@ int TTmk::BuildPrefix(char* prefix) {
 
 // A listing that can no longer be written is given up, so that reporting its failure cannot loop.
 void TTmk::CheckListStream() {
-    if (listStream && ferror(listStream)) {
+    if (listStream && StreamFailed(listStream)) {
         fclose(listStream);
         listStream = nullptr;
         FatalError(2);
@@ -92,7 +110,7 @@ void TTmk::ListLine() {
     if (listed) {
         size_t length = strlen(rawLine);
         memcpy(text + width, rawLine, length);
-        fwrite(text, 1, width + length, listStream);
+        WriteUnlocked(text, width + length, listStream);
         prefix[width] = '\0';
         PageCheck();
         CheckListStream();
