@@ -116,13 +116,14 @@ int TTmk::ScanName(Cursor& cursor, char* buffer, int capacity) {
     return n;
 }
 
-int TTmk::ScanWord(Cursor& cursor, char* buffer, int first, int capacity) {
+int TTmk::ScanWord(Cursor& cursor, char* buffer, int first, int capacity, size_t* length) {
     int n = 0;
     if (first != '\n' && first != '\0') buffer[n++] = static_cast<char>(first);
     const char* p = cursor.current;
     for (; IsWordChar(*p); ++p)
         if (n < capacity - 1) buffer[n++] = *p;
     buffer[n] = '\0';
+    if (length) *length = static_cast<size_t>(n);
     cursor.current = p;
     return NextChar(cursor);
 }

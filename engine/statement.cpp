@@ -82,13 +82,13 @@ void TTmk::ProcessLine() {
     }
     // 5. The first word.
     wordStart = lineCursor.current - (c == '\n' ? 0 : 1);
-    int d = ScanWord(lineCursor, text, c);
+    size_t textLength = 0;
+    int d = ScanWord(lineCursor, text, c, kTokenTextCapacity, &textLength);
     while (IsBlank(d))
         d = NextChar(lineCursor);
     // 6. Lines of a definition are stored as read, in the first pass only.
     if (sourceMode == kStoringMacro && pass == 1) StoreMacroLine();
     // 7. Label or operation word.
-    size_t textLength = strlen(text);
     // Most first words are operation words: the colon is looked for only where it can matter.
     bool columnOne = textLength > 0 && text[0] == line[0];
     bool colonLast = textLength > 0 && text[textLength - 1] == ':';
@@ -99,8 +99,7 @@ void TTmk::ProcessLine() {
         memcpy(label, text, n);
         label[n] = '\0';
         wordStart = lineCursor.current - (d == '\n' ? 0 : 1);
-        d = ScanWord(lineCursor, text, d);
-        textLength = strlen(text);
+        d = ScanWord(lineCursor, text, d, kTokenTextCapacity, &textLength);
         if (text[0] == '\0') DefineLabel();
     }
     // 8. Back onto the character after the operation word.

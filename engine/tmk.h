@@ -272,7 +272,9 @@ class TTmk {
             ++cursor.current;
     }
     int ScanName(Cursor& cursor, char* buffer, int capacity = kTokenTextCapacity); // returns the length kept
-    int ScanWord(Cursor& cursor, char* buffer, int first, int capacity = kTokenTextCapacity);
+    // Also gives the length of the word kept, where asked for it.
+    int ScanWord(Cursor& cursor, char* buffer, int first, int capacity = kTokenTextCapacity,
+                 size_t* length = nullptr);
     SymbolRecord* ScanToken(Cursor& cursor);
     void ScanNumber(Cursor& cursor);
     void ScanString(Cursor& cursor);
