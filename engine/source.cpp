@@ -111,6 +111,30 @@ bool FillAhead(FileEntry& entry, FILE* file) {
     return entry.aheadEnd != 0;
 }
 
+// Copies `from` up to and including its first newline among `take` characters, or all of them when
+// there is none; returns how many were copied and sets `newline` to whether one ended them.
+size_t CopyToNewline(char* to, const char* from, size_t take, bool& newline) {
+    size_t k = 0;
+#ifdef __SSE2__
+    // Lines are short: 16 characters at a time are copied while the newline is looked for, in place of
+    // a search and a copy.
+    for (; k + 16 <= take; k += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), x);
+        if (unsigned found =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))))) {
+            newline = true;
+            return k + static_cast<size_t>(std::countr_zero(found)) + 1;
+        }
+    }
+#endif
+    const char* found = static_cast<const char*>(memchr(from + k, '\n', take - k));
+    newline = found != nullptr;
+    size_t count = found ? static_cast<size_t>(found - from) + 1 : take;
+    memcpy(to + k, from + k, count - k);
+    return count;
+}
+
 } // namespace
 
 // Reads up to kReadLimit characters, stopping after a newline. NUL bytes would end the text early and
@@ -125,12 +149,10 @@ size_t TTmk::ReadRawLine(FILE* file, char* destination) {
         // Whole pieces up to the newline are copied out of the block read ahead.
         while (n < limit) {
             if (entry->aheadBegin == entry->aheadEnd && !FillAhead(*entry, file)) break;
-            const char* from = entry->ahead + entry->aheadBegin;
             size_t take = entry->aheadEnd - entry->aheadBegin;
             if (take > limit - n) take = limit - n;
-            const char* newline = static_cast<const char*>(memchr(from, '\n', take));
-            if (newline) take = static_cast<size_t>(newline - from) + 1;
-            memcpy(destination + n, from, take);
+            bool newline = false;
+            take = CopyToNewline(destination + n, entry->ahead + entry->aheadBegin, take, newline);
             entry->aheadBegin += take;
             n += take;
             if (newline) break;
