@@ -10,12 +10,29 @@ namespace tmk {
 
 namespace {
 
-const char kHexDigits[] = "0123456789ABCDEF";
+// The two upper-case hexadecimal digits of each byte: a line's columns take one copy per byte.
+struct HexPairs {
+    char pair[256][2] = {};
+    constexpr HexPairs() {
+        const char digits[] = "0123456789ABCDEF";
+        for (int i = 0; i < 256; ++i) {
+            pair[i][0] = digits[i >> 4];
+            pair[i][1] = digits[i & 0xF];
+        }
+    }
+};
+constexpr HexPairs kHex;
+
+inline void PutByte(char* out, unsigned value) {
+    memcpy(out, kHex.pair[value & 0xFF], 2);
+}
 
 // `digits` upper-case hexadecimal digits of `value` (which fits them), most significant first.
 void PutHex(char* out, uint32_t value, int digits) {
-    for (int i = digits - 1; i >= 0; --i, value >>= 4)
-        out[i] = kHexDigits[value & 0xF];
+    int i = digits;
+    for (; i >= 2; i -= 2, value >>= 8)
+        PutByte(out + i - 2, value);
+    if (i == 1) out[0] = kHex.pair[value & 0xF][1];
 }
 
 // The run owns its listing stream, so the stdio lock taken per call is not needed for the calls made
@@ -80,8 +97,7 @@ int TTmk::BuildPrefix(char* prefix) {
     int shown = (width - n) / 2;
     if (shown > codeCount) shown = codeCount;
     for (int i = 0; i < shown; ++i, n += 2) {
-        prefix[n] = kHexDigits[(codeBytes[i] >> 4) & 0xF];
-        prefix[n + 1] = kHexDigits[codeBytes[i] & 0xF];
+        PutByte(prefix + n, codeBytes[i]);
     }
     return width;
 }
