@@ -1156,7 +1156,18 @@ bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
         case ExpressionStep::kLocation: v = t.locationCounter; break;
         case ExpressionStep::kCodeCount: v = t.codeCount; break;
         case ExpressionStep::kConstant: v = r; break;
-        case ExpressionStep::kUnary: v = t.ApplyUnary(s.code, l); break;
+        case ExpressionStep::kUnary:
+            // INV, LOW and HIGH of a byte order in place, the others as ApplyUnary computes them.
+            if (s.code == 4)
+                v = static_cast<int32_t>((a >> 24) | ((a >> 8) & 0xFF00u) | ((a << 8) & 0xFF0000u) |
+                                         (a << 24));
+            else if (s.code == 5)
+                v = static_cast<int32_t>(a & 0xFFu);
+            else if (s.code == 6)
+                v = (l >> 8) & 0xFF;
+            else
+                v = t.ApplyUnary(s.code, l);
+            break;
         case ExpressionStep::kAdd: v = static_cast<int32_t>(a + b); break;
         case ExpressionStep::kSubtract: v = static_cast<int32_t>(a - b); break;
         case ExpressionStep::kMultiply: v = static_cast<int32_t>(a * b); break;

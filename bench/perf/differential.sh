@@ -8,6 +8,9 @@
 # most of theirs at run time; those live in the test suite), plus generated benchmark programs. Each is
 # assembled as written and with every object format injected after its CPU line. The listing date is
 # fixed with SOURCE_DATE_EPOCH.
+#
+# OLD_TABLES and NEW_TABLES (default: the repository's tables) give each side its own CPU tables, to
+# show that a rewritten table assembles everything as before.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +19,8 @@ root=$(cd "$here/../.." && pwd)
 old=$(realpath "$1")
 new=$(realpath "$2")
 export SOURCE_DATE_EPOCH=1700000000
-export TMK_TABLES=$root/tables
+old_tables=$(realpath "${OLD_TABLES:-$root/tables}")
+new_tables=$(realpath "${NEW_TABLES:-$root/tables}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -34,7 +38,7 @@ formats="- BIN8 BIN16 BIN32 INT8 INHX8M INT16 MOT8 MOT16 MOT32"
 compared=0
 differ=0
 compare() { # SOURCE FORMAT
-    local src=$1 fmt=$2 side d s bin o
+    local src=$1 fmt=$2 side d s bin tables o
     for side in old new; do
         # Both run in the same folder: the error file and the listing name the source's full path.
         d=$work/run
@@ -47,9 +51,9 @@ compare() { # SOURCE FORMAT
             grep -qi '^[[:space:]]*CPU[[:space:]]' "$s" || { printf '        HOF     "%s"\n' "$fmt"; cat "$s"; } >"$s.tmp"
             mv "$s.tmp" "$s"
         fi
-        bin=$old
-        [ "$side" = new ] && bin=$new
-        (cd "$d" && timeout 60 "$bin" "$(basename "$s")" -L out.lst -H out.obj -E out.err >out.console 2>&1; echo "status $?" >>out.console)
+        bin=$old tables=$old_tables
+        [ "$side" = new ] && bin=$new tables=$new_tables
+        (cd "$d" && TMK_TABLES=$tables timeout 60 "$bin" "$(basename "$s")" -L out.lst -H out.obj -E out.err >out.console 2>&1; echo "status $?" >>out.console)
         mkdir "$work/$side"
         for o in out.lst out.obj out.err out.console; do [ -e "$d/$o" ] && mv "$d/$o" "$work/$side/"; done
     done
