@@ -307,16 +307,27 @@ void TTmk::PrepareLine(char* destination, const char* source, size_t length, boo
         }
     };
 #ifdef __SSE2__
-    // Most lines are plain characters up to their newline or comment. Within buffers of a whole line
-    // they are taken 16 at a time: the bytes after the stop are read and written too, those written
-    // are overwritten or lie past the terminator. A text that fits cannot reach the limit.
+    // Most lines are plain characters and tabs up to their newline or comment. Within buffers of a
+    // whole line the characters are taken 16 at a time: the bytes after the stop are read and written
+    // too, those written are overwritten or lie past the terminator. While the rest of the text fits
+    // it cannot reach the limit; a tab that would make it too long is left to the loop below.
     if (whole && end - text <= kLimit) {
-        while (p + 16 <= text + kLineCapacity) {
+        const int width = tabWidth > 0 ? tabWidth : 1;
+        while (p + 16 <= text + kLineCapacity && written + 16 <= kLineCapacity) {
             unsigned stops = PlainSixteen(p, destination + written, plain == kPlain.upper);
             int n = stops ? std::countr_zero(stops) : 16;
             p += n;
             written += n;
-            if (n < 16) break;
+            if (n == 16) continue;
+            if (*p != '\t') break;
+            int blanks = width - written % width;
+            if (blanks > kLimit - written - static_cast<int>(end - p - 1)) break;
+            if (blanks <= 8 && written + 8 <= kLineCapacity)
+                memcpy(destination + written, kEightBlanks, 8);
+            else
+                memset(destination + written, ' ', static_cast<size_t>(blanks));
+            written += blanks;
+            ++p;
         }
         if (*p == '\n' || *p == ';' || *p == '\0') return endLine();
     }

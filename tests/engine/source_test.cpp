@@ -60,6 +60,9 @@ const PrepareCase kLongRuns[] = {
      "ABCDEFGHIJKLMNOPQ\n"},
     {"abcdefghijklmnopqr\tX\n", 8, false, "ABCDEFGHIJKLMNOPQR      X\n"},
     {"abcdefghijklmnopqrs\x01t\r\n", 8, false, "ABCDEFGHIJKLMNOPQRS T \n"},
+    {"\tlda\tabcdefghijklmnopqrstuvwxyz\t;c\n", 8, false,
+     "        LDA     ABCDEFGHIJKLMNOPQRSTUVWXYZ      \n"},
+    {"a\t\tb\n", 3, false, "A     B\n"},
 };
 
 TEST(Source, PrepareLineInWholeBuffers) {
@@ -88,6 +91,10 @@ TEST(Source, PrepareLineInWholeBuffers) {
     std::string fitsPrepared = std::string(1021, 'A') + "\n", cutPrepared = std::string(1022, 'A') + "\n";
     check({fits.c_str(), 8, false, fitsPrepared.c_str()});
     check({cut.c_str(), 8, false, cutPrepared.c_str()});
+    // A tab whose blanks make the rest too long: 1000 + 8 + 14 characters are kept.
+    std::string tabCut = std::string(1000, 'a') + "\t" + std::string(15, 'b') + "\n";
+    std::string tabCutPrepared = std::string(1000, 'A') + std::string(8, ' ') + std::string(14, 'B') + "\n";
+    check({tabCut.c_str(), 8, false, tabCutPrepared.c_str()});
 }
 
 TEST(Source, ExpansionLinesAreNotCounted) {
