@@ -12,10 +12,11 @@ enum : uint8_t {
     kLetter = 1,
     kDigit = 2,
     kHexDigit = 4,
-    kIdent = 8,  // letters, digits, '_', '?'
-    kName = 16,  // identifier characters and '.'
-    kWord = 32,  // name characters and ':'
-    kWhite = 64, // blank, tab, newline, carriage return, vertical tab, form feed
+    kIdent = 8,       // letters, digits, '_', '?'
+    kName = 16,       // identifier characters and '.'
+    kWord = 32,       // name characters and ':'
+    kWhite = 64,      // blank, tab, newline, carriage return, vertical tab, form feed
+    kNameStart = 128, // letters, '_', '.', '?': the characters that begin a name token
 };
 
 // One class table instead of chains of comparisons: these tests run on every byte of every pass.
@@ -23,18 +24,18 @@ struct CharClasses {
     uint8_t bits[256] = {};
     constexpr CharClasses() {
         for (int c = 'A'; c <= 'Z'; ++c)
-            bits[c] |= kLetter | kIdent | kName | kWord;
+            bits[c] |= kLetter | kIdent | kName | kWord | kNameStart;
         for (int c = 'a'; c <= 'z'; ++c)
-            bits[c] |= kLetter | kIdent | kName | kWord;
+            bits[c] |= kLetter | kIdent | kName | kWord | kNameStart;
         for (int c = '0'; c <= '9'; ++c)
             bits[c] |= kDigit | kHexDigit | kIdent | kName | kWord;
         for (int c = 'A'; c <= 'F'; ++c)
             bits[c] |= kHexDigit;
         for (int c = 'a'; c <= 'f'; ++c)
             bits[c] |= kHexDigit;
-        bits['_'] |= kIdent | kName | kWord;
-        bits['?'] |= kIdent | kName | kWord;
-        bits['.'] |= kName | kWord;
+        bits['_'] |= kIdent | kName | kWord | kNameStart;
+        bits['?'] |= kIdent | kName | kWord | kNameStart;
+        bits['.'] |= kName | kWord | kNameStart;
         bits[':'] |= kWord;
         for (int c : {' ', '\t', '\n', '\r', '\v', '\f'})
             bits[c] |= kWhite;
@@ -101,19 +102,28 @@ bool TTmk::IsWhite(int c) {
     return Has(c, kWhite);
 }
 
-// Names longer than the buffer are read to their end; the excess characters are not kept.
-int TTmk::ScanName(Cursor& cursor, char* buffer, int capacity) {
-    SkipBlanks(cursor);
-    // Local copies: a store into the buffer could otherwise alias the cursor and the separator, and
-    // they would be read again for every character.
+namespace {
+
+// Copies the name at the cursor, which stops at the separator `stop`, and moves the cursor past it.
+// Names longer than the buffer are read to their end; the excess characters are not kept. Returns the
+// length kept. Inline in ScanToken, where names are most often read.
+inline int CopyName(Cursor& cursor, char stop, char* buffer, int capacity) {
+    // A local pointer: a store into the buffer could otherwise alias the cursor, which would be read
+    // again for every character.
     const char* p = cursor.current;
-    const char stop = separator;
     int n = 0;
-    for (char c; IsNameChar(c = *p) && c != stop; ++p)
+    for (char c; Has(c = *p, kName) && c != stop; ++p)
         if (n < capacity - 1) buffer[n++] = c;
     buffer[n] = '\0';
     cursor.current = p;
     return n;
+}
+
+} // namespace
+
+int TTmk::ScanName(Cursor& cursor, char* buffer, int capacity) {
+    SkipBlanks(cursor);
+    return CopyName(cursor, separator, buffer, capacity);
 }
 
 int TTmk::ScanWord(Cursor& cursor, char* buffer, int first, int capacity, size_t* length) {
@@ -207,9 +217,10 @@ bool NumberValue(const char* text, size_t length, uint32_t& value) {
 
 } // namespace
 
+// The number at the cursor, which ScanToken has moved past any blanks.
 void TTmk::ScanNumber(Cursor& cursor) {
     char* text = token->name();
-    int length = ScanName(cursor, text);
+    int length = CopyName(cursor, separator, text, kTokenTextCapacity);
     token->kind = kTokenValue;
     uint32_t v = 0;
     bool valid = NumberValue(text, static_cast<size_t>(length), v);
@@ -362,53 +373,35 @@ bool TTmk::ReadTableToken(const char* text, const char*& position, TableToken& o
     return true;
 }
 
-SymbolRecord* TTmk::ScanToken(Cursor& cursor) {
-    if (tokenPushedBack) {
-        tokenPushedBack = kOff;
-        return token;
+// The name token at the cursor: an operator, a label, or an undefined label, which reads as the location
+// counter.
+SymbolRecord* TTmk::ScanNameToken(Cursor& cursor) {
+    int length = CopyName(cursor, separator, token->name(), kTokenTextCapacity);
+    NameLookup name = LookUpName(token->name(), static_cast<size_t>(length));
+    SymbolRecord* found = FindSymbol(name, kClassOperator);
+    if (!found) found = FindSymbol(name, kClassLabel);
+    if (found) {
+        token->kind = found->kind;
+        token->value = found->value;
+    } else {
+        token->kind = kKindLabel;
+        token->value = locationCounter;
+        if (pass <= 1)
+            undefinedInPass1 = kOn;
+        else
+            RecordError(40, tokenStart);
     }
-    if (fieldTokens && &cursor == fieldCursor && TakeTableToken(cursor)) return token;
-    tokenStart = lineCursor.current;
-    token->kind = kTokenUnrecognised;
-    token->value = 0;
+    return token;
+}
+
+// The token that begins with the character `c` at the cursor, when that is neither a name, nor a
+// number, nor the separator, nor the end of the line.
+SymbolRecord* TTmk::ScanMarkToken(Cursor& cursor, int c) {
     token->name()[0] = '\0';
-    SkipBlanks(cursor);
-    int c = NextChar(cursor);
-    if (c == static_cast<unsigned char>(separator)) {
-        token->kind = kTokenSeparator;
-        return token;
-    }
-    if (Has(c, kLetter) || c == '_' || c == '.' || c == '?') {
-        BackChar(cursor, c);
-        int length = ScanName(cursor, token->name());
-        NameLookup name = LookUpName(token->name(), static_cast<size_t>(length));
-        SymbolRecord* found = FindSymbol(name, kClassOperator);
-        if (!found) found = FindSymbol(name, kClassLabel);
-        if (found) {
-            token->kind = found->kind;
-            token->value = found->value;
-        } else {
-            token->kind = kKindLabel;
-            token->value = locationCounter;
-            if (pass <= 1)
-                undefinedInPass1 = kOn;
-            else
-                RecordError(40, tokenStart);
-        }
-        return token;
-    }
-    if (Has(c, kDigit)) {
-        BackChar(cursor, c);
-        ScanNumber(cursor);
-        return token;
-    }
+    NextChar(cursor);
+    token->kind = kTokenUnrecognised;
     token->value = c;
     switch (c) {
-    case '\n':
-    case '\0':
-        token->kind = kTokenEndOfLine;
-        token->value = 10;
-        return token;
     case ',':
         token->kind = kTokenSeparator;
         token->value = 44;
@@ -462,6 +455,38 @@ SymbolRecord* TTmk::ScanToken(Cursor& cursor) {
     }
     if (token->kind == kTokenUnrecognised) RecordError(45, tokenStart);
     return token;
+}
+
+SymbolRecord* TTmk::ScanToken(Cursor& cursor) {
+    if (tokenPushedBack) {
+        tokenPushedBack = kOff;
+        return token;
+    }
+    if (fieldTokens && &cursor == fieldCursor && TakeTableToken(cursor)) return token;
+    tokenStart = lineCursor.current;
+    SkipBlanks(cursor);
+    // The most frequent tokens are told apart first: the separator, a name, a number, the end of the
+    // line. Each path sets the whole token (kind, value and text) itself.
+    int c = static_cast<unsigned char>(*cursor.current);
+    if (c == static_cast<unsigned char>(separator)) {
+        NextChar(cursor);
+        token->kind = kTokenSeparator;
+        token->value = 0;
+        token->name()[0] = '\0';
+        return token;
+    }
+    if (Has(c, kNameStart)) return ScanNameToken(cursor);
+    if (Has(c, kDigit)) {
+        ScanNumber(cursor);
+        return token;
+    }
+    if (c == '\n' || c == '\0') {
+        token->kind = kTokenEndOfLine;
+        token->value = 10;
+        token->name()[0] = '\0';
+        return token;
+    }
+    return ScanMarkToken(cursor, c);
 }
 
 } // namespace tmk

@@ -276,6 +276,8 @@ class TTmk {
     int ScanWord(Cursor& cursor, char* buffer, int first, int capacity = kTokenTextCapacity,
                  size_t* length = nullptr);
     SymbolRecord* ScanToken(Cursor& cursor);
+    SymbolRecord* ScanNameToken(Cursor& cursor);
+    SymbolRecord* ScanMarkToken(Cursor& cursor, int c);
     void ScanNumber(Cursor& cursor);
     void ScanString(Cursor& cursor);
     void ConvertNumber(const char* text, int base);
