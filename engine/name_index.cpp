@@ -67,8 +67,14 @@ void NameIndex::Note(uint32_t index, SymbolRecord* record) {
 
 void NameIndex::Add(SymbolRecord* record) {
     if (!usable) return;
+    size_t length = BareLength(record->name());
+    Add(record, length, Hash(record->name(), length));
+}
+
+void NameIndex::Add(SymbolRecord* record, size_t length, uint32_t hash) {
+    if (!usable) return;
     try {
-        Insert(record);
+        Insert(record, length, hash);
     } catch (const std::bad_alloc&) {
         usable = false;
         std::vector<Slot>().swap(cells);
@@ -78,12 +84,9 @@ void NameIndex::Add(SymbolRecord* record) {
     }
 }
 
-void NameIndex::Insert(SymbolRecord* record) {
-    const char* name = record->name();
-    size_t length = BareLength(name);
-    uint32_t hash = Hash(name, length);
+void NameIndex::Insert(SymbolRecord* record, size_t length, uint32_t hash) {
     if ((count + 1) * 2 > cells.size()) Grow();
-    Slot& slot = cells[Probe(name, length, hash)];
+    Slot& slot = cells[Probe(record->name(), length, hash)];
     if (!slot.first) {
         slot = {record, hash, 0};
         ++count;

@@ -47,6 +47,9 @@ class NameIndex {
     };
 
     void Add(SymbolRecord* record);
+    // Add for a record whose bare name's length and Hash the caller has at hand: a label just looked up
+    // is not measured and hashed again.
+    void Add(SymbolRecord* record, size_t length, uint32_t hash);
     // False once memory ran out while adding: the index is then dropped and lookups walk the chains.
     bool Usable() const { return usable; }
     // The first record, in chain order, whose bare name is the first `length` characters of `name` and
@@ -62,11 +65,21 @@ class NameIndex {
     // record of that slot that the lookup takes.
     // Inline, with Hash: this runs for every operation word and every name in an operand.
     const Slot* Locate(const char* name, size_t length) const {
+        return Locate(name, length, Hash(name, length));
+    }
+    const Slot* Locate(const char* name, size_t length, uint32_t hash) const {
         if (cells.empty()) return nullptr;
-        const Slot& slot = cells[Probe(name, length, Hash(name, length))];
+        const Slot& slot = cells[Probe(name, length, hash)];
         return slot.first ? &slot : nullptr;
     }
     SymbolRecord* Pick(const Slot* slot, uint32_t symbolClass, bool expanding, uint16_t owner) const;
+
+    static uint32_t Hash(const char* name, size_t length) {
+        uint32_t h = 2166136261u; // FNV-1a
+        for (size_t i = 0; i < length; ++i)
+            h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
+        return h;
+    }
 
   private:
     // A name with more than one record: where the first of each kind of record stands. Positions count
@@ -85,16 +98,10 @@ class NameIndex {
     size_t count = 0;
     bool usable = true;
 
-    static uint32_t Hash(const char* name, size_t length) {
-        uint32_t h = 2166136261u; // FNV-1a
-        for (size_t i = 0; i < length; ++i)
-            h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
-        return h;
-    }
     size_t Probe(const char* name, size_t length, uint32_t hash) const;
     void Grow();
     void Note(uint32_t index, SymbolRecord* record);
-    void Insert(SymbolRecord* record);
+    void Insert(SymbolRecord* record, size_t length, uint32_t hash);
 };
 
 } // namespace tmk

@@ -42,6 +42,7 @@ void TTmk::ProcessLine() {
     listThisLine = listOn;
     condState = condStateNext;
     label[0] = '\0';
+    labelLength = 0;
     char* text = token->name();
     text[0] = '\0';
     // A line cut while growing is reported where the cut was: in the prepared line, or, when a
@@ -98,6 +99,7 @@ void TTmk::ProcessLine() {
         size_t n = colon ? static_cast<size_t>(colon - text) : textLength;
         memcpy(label, text, n);
         label[n] = '\0';
+        labelLength = n;
         wordStart = lineCursor.current - (d == '\n' ? 0 : 1);
         d = ScanWord(lineCursor, text, d, kTokenTextCapacity, &textLength);
         if (text[0] == '\0') DefineLabel();

@@ -20,11 +20,38 @@ inline bool EndsName(unsigned char c) {
 SymbolRecord* SymbolRecord::Allocate(size_t nameRoom, size_t extraBytes) {
     void* memory = calloc(1, sizeof(SymbolRecord) + nameRoom + 1 + extraBytes);
     if (!memory) return nullptr;
-    return new (memory) SymbolRecord{nullptr, 0, 0};
+    return new (memory) SymbolRecord{nullptr, 0, 0, false};
 }
 
 void SymbolRecord::Free(SymbolRecord* record) {
-    free(record);
+    if (record && !record->inArena) free(record);
+}
+
+SymbolRecord* RecordArena::Allocate(size_t nameRoom, size_t extraBytes) {
+    constexpr size_t kAlign = alignof(SymbolRecord);
+    constexpr size_t kHeader = (sizeof(Block) + kAlign - 1) / kAlign * kAlign;
+    // A record of more than a quarter block would waste much of one: it comes from the heap.
+    if (nameRoom + extraBytes > kBlockBytes / 4) return SymbolRecord::Allocate(nameRoom, extraBytes);
+    size_t bytes = (sizeof(SymbolRecord) + nameRoom + 1 + extraBytes + kAlign - 1) / kAlign * kAlign;
+    if (bytes > left) {
+        void* memory = calloc(1, kBlockBytes);
+        if (!memory) return nullptr;
+        last = new (memory) Block{last};
+        unused = static_cast<char*>(memory) + kHeader;
+        left = kBlockBytes - kHeader;
+    }
+    SymbolRecord* record = new (unused) SymbolRecord{nullptr, 0, 0, true};
+    unused += bytes;
+    left -= bytes;
+    return record;
+}
+
+RecordArena::~RecordArena() {
+    while (last) {
+        Block* previous = last->previous;
+        free(last);
+        last = previous;
+    }
 }
 
 int TTmk::HashName(const char* name) const {
@@ -76,39 +103,71 @@ SymbolRecord* TTmk::FindSymbol(const char* name, uint32_t symbolClass) {
     return FindSymbol(LookUpName(name), symbolClass);
 }
 
-void TTmk::AppendToChain(int table, int bucket, SymbolRecord* record) {
+namespace {
+
+void Link(SymbolRecord*& head, SymbolRecord*& tail, SymbolRecord* record) {
     record->next = nullptr;
-    if (tails[table][bucket])
-        tails[table][bucket]->next = record;
+    if (tail)
+        tail->next = record;
     else
-        tables[table][bucket] = record;
-    tails[table][bucket] = record;
+        head = record;
+    tail = record;
+}
+
+// A record for the first `length` characters of `name`; null when memory is exhausted.
+SymbolRecord* NewRecord(RecordArena& arena, const char* name, size_t length, uint32_t kind, int32_t value) {
+    SymbolRecord* record = arena.Allocate(length);
+    if (!record) return nullptr;
+    record->kind = kind;
+    record->value = value;
+    memcpy(record->name(), name, length);
+    record->name()[length] = '\0';
+    return record;
+}
+
+} // namespace
+
+void TTmk::AppendToChain(int table, int bucket, SymbolRecord* record) {
+    Link(tables[table][bucket], tails[table][bucket], record);
     if (table == 3) nameIndex.Add(record);
 }
 
 SymbolRecord* TTmk::InsertSymbol(const char* name, uint32_t kind, int32_t value) {
-    size_t length = strlen(name);
-    SymbolRecord* record = SymbolRecord::Allocate(length);
+    SymbolRecord* record = NewRecord(recordArena, name, strlen(name), kind, value);
     if (!record) {
         FatalError(10);
         return nullptr;
     }
-    record->kind = kind;
-    record->value = value;
-    memcpy(record->name(), name, length + 1);
     AppendToChain(3, HashName(name), record);
+    return record;
+}
+
+SymbolRecord* TTmk::InsertSymbol(const char* name, size_t length, uint32_t hash, uint32_t kind,
+                                 int32_t value) {
+    SymbolRecord* record = NewRecord(recordArena, name, length, kind, value);
+    if (!record) {
+        FatalError(10);
+        return nullptr;
+    }
+    int bucket = HashName(name);
+    Link(tables[3][bucket], tails[3][bucket], record);
+    nameIndex.Add(record, length, hash);
     return record;
 }
 
 void TTmk::DefineLabel() {
     if (condState > 1 || label[0] == '\0') return;
-    SymbolRecord* p = FindSymbol(label, kClassLabel);
+    // The label, a bare name, is hashed once for the lookup and the record a first pass adds.
+    uint32_t hash = NameIndex::Hash(label, labelLength);
+    NameLookup name = {label, false, nullptr};
+    if (nameIndex.Usable()) name = {label, true, nameIndex.Locate(label, labelLength, hash)};
+    SymbolRecord* p = FindSymbol(name, kClassLabel);
     if (pass <= 1) {
         if (p) return;
         uint32_t kind = kKindLabel;
         if (sourceMode == kExpandingMacro)
             kind += 0x02000000u + static_cast<uint32_t>(static_cast<uint16_t>(expansionNumber));
-        InsertSymbol(label, kind, locationCounter);
+        InsertSymbol(label, labelLength, hash, kind, locationCounter);
         return;
     }
     if (p) {

@@ -95,6 +95,7 @@ struct SymbolRecord {
     SymbolRecord* next;
     uint32_t kind;
     int32_t value;
+    bool inArena; // carved from a RecordArena, which releases it: Free passes it over
 
     char* name() { return reinterpret_cast<char*>(this + 1); }
     const char* name() const { return reinterpret_cast<const char*>(this + 1); }
@@ -103,6 +104,28 @@ struct SymbolRecord {
     // extraBytes after it; returns null when memory is exhausted.
     static SymbolRecord* Allocate(size_t nameRoom, size_t extraBytes = 0);
     static void Free(SymbolRecord* record);
+};
+
+// Records that live as long as the tables, carved from large zero-filled blocks: one allocation for
+// thousands of labels instead of one each, and records defined one after another lie side by side.
+class RecordArena {
+  public:
+    RecordArena() = default;
+    ~RecordArena();
+    RecordArena(const RecordArena&) = delete;
+    RecordArena& operator=(const RecordArena&) = delete;
+
+    // As SymbolRecord::Allocate; the record is released with the arena.
+    SymbolRecord* Allocate(size_t nameRoom, size_t extraBytes = 0);
+
+  private:
+    struct Block {
+        Block* previous;
+    };
+    static constexpr size_t kBlockBytes = size_t{1} << 18;
+    Block* last = nullptr;
+    char* unused = nullptr; // the end of the last block, not yet given out
+    size_t left = 0;
 };
 
 struct FileEntry {
@@ -291,6 +314,8 @@ class TTmk {
     SymbolRecord* tails[4][256] = {};
     // Every record of table 3 by bare name, so that a lookup need not walk a long chain of labels.
     NameIndex nameIndex;
+    // Where InsertSymbol takes its records from.
+    RecordArena recordArena;
 
     int HashName(const char* name) const;
     static int CompareName(const char* searched, const char* stored);
@@ -318,6 +343,8 @@ class TTmk {
     SymbolRecord* FindInChain(const char* name, uint32_t symbolClass);
     bool IsLookupResult(const SymbolRecord* record, uint32_t symbolClass) const;
     SymbolRecord* InsertSymbol(const char* name, uint32_t kind, int32_t value);
+    // The same for a bare name whose length and NameIndex::Hash the caller has at hand.
+    SymbolRecord* InsertSymbol(const char* name, size_t length, uint32_t hash, uint32_t kind, int32_t value);
     void AppendToChain(int table, int bucket, SymbolRecord* record);
     void DefineLabel();
 
@@ -337,6 +364,7 @@ class TTmk {
 
     // ---- Statement processing (statement.cpp) ----
     char label[kTokenTextCapacity] = {};
+    size_t labelLength = 0; // a label is a bare name: DefineLabel takes it from here, not measuring it again
     const char* wordStart = nullptr;
     SymbolRecord* foundSymbol = nullptr;
     int16_t condState = 0;
