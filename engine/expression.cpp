@@ -20,7 +20,20 @@ inline bool IsEnd(uint32_t type) {
 int32_t TTmk::EvaluateExpression(Cursor& cursor) {
     expressionError = kOff;
     expressionDepth = 0;
-    int32_t v = Evaluate(cursor, kTopLevel);
+    // Most operands are one value (a name, a number) and the end: read here as Evaluate reads them,
+    // without its calls. Any other token is pushed back and read again where Evaluate would read it.
+    int32_t v;
+    SymbolRecord* t = ScanToken(cursor);
+    uint32_t type = KindType(t->kind);
+    if (type == kTypeValue || type == kTypeString) {
+        v = t->value;
+        if (IsEnd(KindType(ScanToken(cursor)->kind))) return expressionError ? 0 : v;
+        tokenPushedBack = kOn;
+        v = EvaluateOperators(cursor, kTopLevel, v);
+    } else {
+        tokenPushedBack = kOn;
+        v = Evaluate(cursor, kTopLevel);
+    }
     return expressionError ? 0 : v;
 }
 
@@ -122,7 +135,11 @@ int32_t TTmk::Evaluate(Cursor& cursor, int limit) {
         RecordError(45, tokenStart);
         return t->value;
     }
-    // Operator loop.
+    return EvaluateOperators(cursor, limit, v);
+}
+
+// The operator loop of Evaluate, after its first operand `v`.
+int32_t TTmk::EvaluateOperators(Cursor& cursor, int limit, int32_t v) {
     for (;;) {
         SymbolRecord* t = ScanToken(cursor);
         uint32_t type = KindType(t->kind);

@@ -359,6 +359,7 @@ class TTmk {
 
     int32_t EvaluateExpression(Cursor& cursor);
     int32_t Evaluate(Cursor& cursor, int limit);
+    int32_t EvaluateOperators(Cursor& cursor, int limit, int32_t left);
     int32_t ApplyUnary(int32_t code, int32_t operand);
     int32_t ApplyBinary(int32_t code, int32_t left, int32_t right);
 
