@@ -106,7 +106,7 @@ namespace {
 
 // Copies the name at the cursor, which stops at the separator `stop`, and moves the cursor past it.
 // Names longer than the buffer are read to their end; the excess characters are not kept. Returns the
-// length kept. Inline in ScanToken, where names are most often read.
+// length kept. Inline: the names and numbers of every operand are read through it.
 inline int CopyName(Cursor& cursor, char stop, char* buffer, int capacity) {
     // A local pointer: a store into the buffer could otherwise alias the cursor, which would be read
     // again for every character.
