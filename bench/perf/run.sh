@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times tmk against the Debian assemblers on generated Z80 and 6502 programs, checks that every
-# assembler wrote the same bytes, and prints one table: mean time, ratio to the fastest peer, lines per
+# assembler wrote the same bytes, and prints one table: median time, ratio to the fastest peer, lines per
 # second and peak memory, without and with a listing.
 #
 #   bench/perf/run.sh [TMK]        default: $TMK, else build-perf/tmk under the repository
@@ -56,7 +56,8 @@ measure() {
     (cd "$dir" && hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/h.json" \
         "$command" >/dev/null 2>&1) || { echo "hyperfine failed: $command" >&2; exit 1; }
     local seconds kbytes
-    seconds=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["mean"])' "$work/h.json")
+    # The median: on a shared machine a run now and then takes much longer, which a mean takes in.
+    seconds=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$work/h.json")
     kbytes=$(cd "$dir" && /usr/bin/time -f %M $command 2>&1 >/dev/null | tail -1)
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$cpu" "$lines" "$labels" "$list" "$name" "$seconds" "$kbytes" >>"$results"
 }
