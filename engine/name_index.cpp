@@ -1,12 +1,47 @@
 // The bare-name index of the name table (see name_index.h).
 #include "name_index.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "tmk.h"
 
 namespace tmk {
+
+namespace {
+
+bool OnHugePages(size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    return bytes >= kHugePageBytes;
+#else
+    (void)bytes;
+    return false;
+#endif
+}
+
+} // namespace
+
+void* AllocateLarge(size_t bytes) {
+    if (!OnHugePages(bytes)) return ::operator new(bytes, std::nothrow);
+    void* memory =
+        aligned_alloc(kHugePageBytes, (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (memory) madvise(memory, bytes, MADV_HUGEPAGE); // only advice: without huge pages lookups run slower
+#endif
+    return memory;
+}
+
+void FreeLarge(void* memory, size_t bytes) {
+    if (OnHugePages(bytes))
+        free(memory);
+    else
+        ::operator delete(memory);
+}
 
 // The slot of this bare name, or the empty slot where it belongs.
 size_t NameIndex::Probe(const char* name, size_t length, uint32_t hash) const {
@@ -27,7 +62,7 @@ size_t NameIndex::Probe(const char* name, size_t length, uint32_t hash) const {
 }
 
 void NameIndex::Grow() {
-    std::vector<Slot> old = std::move(cells);
+    decltype(cells) old = std::move(cells);
     cells.assign(old.empty() ? 1024 : old.size() * 2, Slot{nullptr, 0, 0});
     size_t mask = cells.size() - 1;
     for (const Slot& s : old) {
@@ -77,7 +112,7 @@ void NameIndex::Add(SymbolRecord* record, size_t length, uint32_t hash) {
         Insert(record, length, hash);
     } catch (const std::bad_alloc&) {
         usable = false;
-        std::vector<Slot>().swap(cells);
+        decltype(cells)().swap(cells);
         std::vector<Many>().swap(many);
         std::unordered_map<uint64_t, uint32_t>().swap(firstLocal);
         count = 0;

@@ -27,18 +27,38 @@ void SymbolRecord::Free(SymbolRecord* record) {
     if (record && !record->inArena) free(record);
 }
 
+// A zero-filled block of `bytes` (header included) behind `previous`; null when memory is exhausted.
+RecordArena::Block* RecordArena::NewBlock(size_t bytes, Block* previous) {
+    void* memory = AllocateLarge(bytes);
+    if (!memory) return nullptr;
+    memset(memory, 0, bytes);
+    return new (memory) Block{previous, bytes};
+}
+
 SymbolRecord* RecordArena::Allocate(size_t nameRoom, size_t extraBytes) {
     constexpr size_t kAlign = alignof(SymbolRecord);
     constexpr size_t kHeader = (sizeof(Block) + kAlign - 1) / kAlign * kAlign;
-    // A record of more than a quarter block would waste much of one: it comes from the heap.
-    if (nameRoom + extraBytes > kBlockBytes / 4) return SymbolRecord::Allocate(nameRoom, extraBytes);
+    // Names and opcode bytes are a line long at most: this only keeps the sum below from overflowing.
+    if (nameRoom > kFirstBlockBytes || extraBytes > kFirstBlockBytes) return nullptr;
     size_t bytes = (sizeof(SymbolRecord) + nameRoom + 1 + extraBytes + kAlign - 1) / kAlign * kAlign;
+    if (bytes > kFirstBlockBytes / 4) {
+        // A large record would waste much of a block: it gets one of its own, kept behind the last block
+        // so that the room left there is still given out.
+        Block* own = NewBlock(kHeader + bytes, last ? last->previous : nullptr);
+        if (!own) return nullptr;
+        if (last)
+            last->previous = own;
+        else
+            last = own;
+        return new (reinterpret_cast<char*>(own) + kHeader) SymbolRecord{nullptr, 0, 0, true};
+    }
     if (bytes > left) {
-        void* memory = calloc(1, kBlockBytes);
-        if (!memory) return nullptr;
-        last = new (memory) Block{last};
-        unused = static_cast<char*>(memory) + kHeader;
-        left = kBlockBytes - kHeader;
+        Block* block = NewBlock(nextBlockBytes, last);
+        if (!block) return nullptr;
+        last = block;
+        unused = reinterpret_cast<char*>(block) + kHeader;
+        left = nextBlockBytes - kHeader;
+        if (nextBlockBytes < kHugePageBytes) nextBlockBytes *= 2;
     }
     SymbolRecord* record = new (unused) SymbolRecord{nullptr, 0, 0, true};
     unused += bytes;
@@ -49,7 +69,7 @@ SymbolRecord* RecordArena::Allocate(size_t nameRoom, size_t extraBytes) {
 RecordArena::~RecordArena() {
     while (last) {
         Block* previous = last->previous;
-        free(last);
+        FreeLarge(last, last->bytes);
         last = previous;
     }
 }

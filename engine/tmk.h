@@ -115,17 +115,23 @@ class RecordArena {
     RecordArena(const RecordArena&) = delete;
     RecordArena& operator=(const RecordArena&) = delete;
 
-    // As SymbolRecord::Allocate; the record is released with the arena.
+    // As SymbolRecord::Allocate; the record is released with the arena, never one by one.
     SymbolRecord* Allocate(size_t nameRoom, size_t extraBytes = 0);
 
   private:
     struct Block {
         Block* previous;
+        size_t bytes;
     };
-    static constexpr size_t kBlockBytes = size_t{1} << 18;
+    // Blocks double from the first size up to a huge page (see AllocateLarge): a small program takes
+    // little, a large one has its records on few pages.
+    static constexpr size_t kFirstBlockBytes = size_t{1} << 18;
+    size_t nextBlockBytes = kFirstBlockBytes;
     Block* last = nullptr;
     char* unused = nullptr; // the end of the last block, not yet given out
     size_t left = 0;
+
+    Block* NewBlock(size_t bytes, Block* previous);
 };
 
 struct FileEntry {
