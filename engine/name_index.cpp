@@ -26,21 +26,20 @@ bool OnHugePages(size_t bytes) {
 
 } // namespace
 
-void* AllocateLarge(size_t bytes) {
-    if (!OnHugePages(bytes)) return ::operator new(bytes, std::nothrow);
+void* AllocateLarge(size_t bytes, bool zeroed) {
+    if (!OnHugePages(bytes)) return zeroed ? calloc(1, bytes) : malloc(bytes);
     void* memory =
         aligned_alloc(kHugePageBytes, (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes);
+    if (!memory) return nullptr;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (memory) madvise(memory, bytes, MADV_HUGEPAGE); // only advice: without huge pages lookups run slower
+    madvise(memory, bytes, MADV_HUGEPAGE); // only advice: without huge pages lookups run slower
 #endif
+    if (zeroed) memset(memory, 0, bytes);
     return memory;
 }
 
-void FreeLarge(void* memory, size_t bytes) {
-    if (OnHugePages(bytes))
-        free(memory);
-    else
-        ::operator delete(memory);
+void FreeLarge(void* memory) {
+    free(memory);
 }
 
 // The slot of this bare name, or the empty slot where it belongs.

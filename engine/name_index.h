@@ -23,8 +23,8 @@ struct SymbolRecord;
 // huge pages, so that a lookup in an index larger than the caches does not also miss the processor's
 // address translation cache (one entry for 2 MiB instead of one for 4 KiB). Null when memory is exhausted.
 constexpr size_t kHugePageBytes = size_t{1} << 21;
-void* AllocateLarge(size_t bytes);
-void FreeLarge(void* memory, size_t bytes);
+void* AllocateLarge(size_t bytes, bool zeroed = false);
+void FreeLarge(void* memory);
 
 template <class T> struct LargeAllocator {
     using value_type = T;
@@ -35,7 +35,7 @@ template <class T> struct LargeAllocator {
         if (!memory) throw std::bad_alloc();
         return static_cast<T*>(memory);
     }
-    void deallocate(T* p, size_t n) { FreeLarge(p, n * sizeof(T)); }
+    void deallocate(T* p, size_t) { FreeLarge(p); }
     template <class U> bool operator==(const LargeAllocator<U>&) const { return true; }
 };
 

@@ -29,10 +29,9 @@ void SymbolRecord::Free(SymbolRecord* record) {
 
 // A zero-filled block of `bytes` (header included) behind `previous`; null when memory is exhausted.
 RecordArena::Block* RecordArena::NewBlock(size_t bytes, Block* previous) {
-    void* memory = AllocateLarge(bytes);
+    void* memory = AllocateLarge(bytes, true);
     if (!memory) return nullptr;
-    memset(memory, 0, bytes);
-    return new (memory) Block{previous, bytes};
+    return new (memory) Block{previous};
 }
 
 SymbolRecord* RecordArena::Allocate(size_t nameRoom, size_t extraBytes) {
@@ -69,7 +68,7 @@ SymbolRecord* RecordArena::Allocate(size_t nameRoom, size_t extraBytes) {
 RecordArena::~RecordArena() {
     while (last) {
         Block* previous = last->previous;
-        FreeLarge(last, last->bytes);
+        FreeLarge(last);
         last = previous;
     }
 }

@@ -121,7 +121,6 @@ class RecordArena {
   private:
     struct Block {
         Block* previous;
-        size_t bytes;
     };
     // Blocks double from the first size up to a huge page (see AllocateLarge): a small program takes
     // little, a large one has its records on few pages.
