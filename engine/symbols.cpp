@@ -174,27 +174,37 @@ SymbolRecord* TTmk::InsertSymbol(const char* name, size_t length, uint32_t hash,
     return record;
 }
 
-void TTmk::DefineLabel() {
-    if (condState > 1 || label[0] == '\0') return;
+namespace {
+
+// DefineLabel for a line that has a label to define. Apart, so that the many lines without one (every
+// instruction line asks) return before any of its work.
+[[gnu::noinline]] void Define(TTmk& t) {
     // The label, a bare name, is hashed once for the lookup and the record a first pass adds.
-    uint32_t hash = NameIndex::Hash(label, labelLength);
-    NameLookup name = {label, false, nullptr};
-    if (nameIndex.Usable()) name = {label, true, nameIndex.Locate(label, labelLength, hash)};
-    SymbolRecord* p = FindSymbol(name, kClassLabel);
-    if (pass <= 1) {
+    uint32_t hash = NameIndex::Hash(t.label, t.labelLength);
+    TTmk::NameLookup name = {t.label, false, nullptr};
+    if (t.nameIndex.Usable()) name = {t.label, true, t.nameIndex.Locate(t.label, t.labelLength, hash)};
+    SymbolRecord* p = t.FindSymbol(name, kClassLabel);
+    if (t.pass <= 1) {
         if (p) return;
         uint32_t kind = kKindLabel;
-        if (sourceMode == kExpandingMacro)
-            kind += 0x02000000u + static_cast<uint32_t>(static_cast<uint16_t>(expansionNumber));
-        InsertSymbol(label, labelLength, hash, kind, locationCounter);
+        if (t.sourceMode == kExpandingMacro)
+            kind += 0x02000000u + static_cast<uint32_t>(static_cast<uint16_t>(t.expansionNumber));
+        t.InsertSymbol(t.label, t.labelLength, hash, kind, t.locationCounter);
         return;
     }
     if (p) {
-        if (p->value != locationCounter && KindFlags(p->kind) != 2) RecordError(32, line);
-        p->value = locationCounter;
+        if (p->value != t.locationCounter && KindFlags(p->kind) != 2) t.RecordError(32, t.line);
+        p->value = t.locationCounter;
     } else {
-        RecordError(40, tokenStart);
+        t.RecordError(40, t.tokenStart);
     }
+}
+
+} // namespace
+
+void TTmk::DefineLabel() {
+    if (condState > 1 || label[0] == '\0') return;
+    Define(*this);
 }
 
 } // namespace tmk
