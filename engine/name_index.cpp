@@ -102,13 +102,13 @@ void NameIndex::Note(uint32_t index, SymbolRecord* record) {
 void NameIndex::Add(SymbolRecord* record) {
     if (!usable) return;
     size_t length = BareLength(record->name());
-    Add(record, length, Hash(record->name(), length));
+    Add(record, length, PlaceOf(record->name(), length));
 }
 
-void NameIndex::Add(SymbolRecord* record, size_t length, uint32_t hash) {
+void NameIndex::Add(SymbolRecord* record, size_t length, const Place& place) {
     if (!usable) return;
     try {
-        Insert(record, length, hash);
+        Insert(record, length, place);
     } catch (const std::bad_alloc&) {
         usable = false;
         decltype(cells)().swap(cells);
@@ -118,11 +118,14 @@ void NameIndex::Add(SymbolRecord* record, size_t length, uint32_t hash) {
     }
 }
 
-void NameIndex::Insert(SymbolRecord* record, size_t length, uint32_t hash) {
-    if ((count + 1) * 2 > cells.size()) Grow();
-    Slot& slot = cells[Probe(record->name(), length, hash)];
+void NameIndex::Insert(SymbolRecord* record, size_t length, Place place) {
+    if ((count + 1) * 2 > cells.size()) {
+        Grow(); // moves every cell: the place is probed anew
+        place.cell = Probe(record->name(), length, place.hash);
+    }
+    Slot& slot = cells[place.cell];
     if (!slot.first) {
-        slot = {record, hash, 0};
+        slot = {record, place.hash, 0};
         ++count;
         return;
     }

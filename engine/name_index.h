@@ -67,10 +67,27 @@ class NameIndex {
         uint32_t many; // 1 + index into `many`, 0 while the name has one record
     };
 
+    // Where a lookup of a bare name ended: its Hash and the cell its probe stopped at (that of the name,
+    // or the empty one where it goes), so that a label looked up and then added is hashed and probed
+    // once. Valid until the next Add.
+    struct Place {
+        uint32_t hash;
+        size_t cell; // kNoCell while the index has no cells
+    };
+    static constexpr size_t kNoCell = ~size_t{0};
+    Place PlaceOf(const char* name, size_t length) const {
+        uint32_t hash = Hash(name, length);
+        return {hash, cells.empty() ? kNoCell : Probe(name, length, hash)};
+    }
+    // The slot at a place: null when no record has the name.
+    const Slot* At(const Place& place) const {
+        if (place.cell == kNoCell || !cells[place.cell].first) return nullptr;
+        return &cells[place.cell];
+    }
+
     void Add(SymbolRecord* record);
-    // Add for a record whose bare name's length and Hash the caller has at hand: a label just looked up
-    // is not measured and hashed again.
-    void Add(SymbolRecord* record, size_t length, uint32_t hash);
+    // Add for a record whose bare name, of `length` characters, was just looked up at `place`.
+    void Add(SymbolRecord* record, size_t length, const Place& place);
     // False once memory ran out while adding: the index is then dropped and lookups walk the chains.
     bool Usable() const { return usable; }
     // The first record, in chain order, whose bare name is the first `length` characters of `name` and
@@ -122,7 +139,7 @@ class NameIndex {
     size_t Probe(const char* name, size_t length, uint32_t hash) const;
     void Grow();
     void Note(uint32_t index, SymbolRecord* record);
-    void Insert(SymbolRecord* record, size_t length, uint32_t hash);
+    void Insert(SymbolRecord* record, size_t length, Place place);
 };
 
 } // namespace tmk

@@ -161,8 +161,8 @@ SymbolRecord* TTmk::InsertSymbol(const char* name, uint32_t kind, int32_t value)
     return record;
 }
 
-SymbolRecord* TTmk::InsertSymbol(const char* name, size_t length, uint32_t hash, uint32_t kind,
-                                 int32_t value) {
+SymbolRecord* TTmk::InsertSymbol(const char* name, size_t length, const NameIndex::Place& place,
+                                 uint32_t kind, int32_t value) {
     SymbolRecord* record = NewRecord(recordArena, name, length, kind, value);
     if (!record) {
         FatalError(10);
@@ -170,7 +170,7 @@ SymbolRecord* TTmk::InsertSymbol(const char* name, size_t length, uint32_t hash,
     }
     int bucket = HashName(name);
     Link(tables[3][bucket], tails[3][bucket], record);
-    nameIndex.Add(record, length, hash);
+    nameIndex.Add(record, length, place);
     return record;
 }
 
@@ -179,17 +179,20 @@ namespace {
 // DefineLabel for a line that has a label to define. Apart, so that the many lines without one (every
 // instruction line asks) return before any of its work.
 [[gnu::noinline]] void Define(TTmk& t) {
-    // The label, a bare name, is hashed once for the lookup and the record a first pass adds.
-    uint32_t hash = NameIndex::Hash(t.label, t.labelLength);
+    // The label, a bare name, is hashed and probed once for the lookup and the record a first pass adds.
+    NameIndex::Place place = {0, NameIndex::kNoCell};
     TTmk::NameLookup name = {t.label, false, nullptr};
-    if (t.nameIndex.Usable()) name = {t.label, true, t.nameIndex.Locate(t.label, t.labelLength, hash)};
+    if (t.nameIndex.Usable()) {
+        place = t.nameIndex.PlaceOf(t.label, t.labelLength);
+        name = {t.label, true, t.nameIndex.At(place)};
+    }
     SymbolRecord* p = t.FindSymbol(name, kClassLabel);
     if (t.pass <= 1) {
         if (p) return;
         uint32_t kind = kKindLabel;
         if (t.sourceMode == kExpandingMacro)
             kind += 0x02000000u + static_cast<uint32_t>(static_cast<uint16_t>(t.expansionNumber));
-        t.InsertSymbol(t.label, t.labelLength, hash, kind, t.locationCounter);
+        t.InsertSymbol(t.label, t.labelLength, place, kind, t.locationCounter);
         return;
     }
     if (p) {

@@ -348,8 +348,9 @@ class TTmk {
     SymbolRecord* FindInChain(const char* name, uint32_t symbolClass);
     bool IsLookupResult(const SymbolRecord* record, uint32_t symbolClass) const;
     SymbolRecord* InsertSymbol(const char* name, uint32_t kind, int32_t value);
-    // The same for a bare name whose length and NameIndex::Hash the caller has at hand.
-    SymbolRecord* InsertSymbol(const char* name, size_t length, uint32_t hash, uint32_t kind, int32_t value);
+    // The same for a bare name of `length` characters just looked up at `place` in the index.
+    SymbolRecord* InsertSymbol(const char* name, size_t length, const NameIndex::Place& place, uint32_t kind,
+                               int32_t value);
     void AppendToChain(int table, int bucket, SymbolRecord* record);
     void DefineLabel();
 
