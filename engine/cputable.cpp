@@ -187,7 +187,7 @@ void TTmk::LoadCpuTable() {
 
         const char* text = tableCursor.current;
         size_t length = strlen(text);
-        SymbolRecord* record = SymbolRecord::Allocate(length, static_cast<size_t>(n) + 2);
+        SymbolRecord* record = recordArena.Allocate(length, static_cast<size_t>(n) + 2);
         if (!record) {
             FatalError(9);
             return;

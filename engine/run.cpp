@@ -81,15 +81,8 @@ void TTmk::GiveBuffer(FILE* stream, std::unique_ptr<char[]>& buffer) {
 }
 
 TTmk::~TTmk() {
-    for (auto& table : tables) {
-        for (SymbolRecord*& head : table) {
-            while (head) {
-                SymbolRecord* next = head->next;
-                SymbolRecord::Free(head);
-                head = next;
-            }
-        }
-    }
+    // Every record of the four tables lives in recordArena, which releases them all at once (walking
+    // the chains would read half a million scattered records after a large run).
     for (MacroLine* body : macroBodies) {
         while (body) {
             MacroLine* next = body->next;
