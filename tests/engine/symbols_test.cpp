@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "probe.h"
 
@@ -192,6 +194,45 @@ TEST(Symbols, CaseOnKeepsNamesAsWritten) {
     EXPECT_EQ(Label(r, "Low"), 2);
     EXPECT_FALSE(Label(r, "LOW").has_value());
     EXPECT_EQ(FirstError(r).first, 35u); // org is not ORG
+}
+
+} // namespace
+
+namespace {
+
+// Records carved from the blocks: every one zero-filled, aligned, apart from all others and marked so
+// that SymbolRecord::Free passes it over, across block growth up to a huge page and for records too
+// large to share a block (a sanitizer build catches any overlap or overrun).
+TEST(RecordArena, RecordsAreZeroFilledAlignedAndApart) {
+    tmk::RecordArena arena;
+    struct Given {
+        tmk::SymbolRecord* record;
+        size_t bytes;
+    };
+    std::vector<Given> given;
+    // 40,000 records of 1 to 255 name characters reach past 8 MiB: blocks of 256 KiB doubling to 2 MiB.
+    const size_t sizes[] = {1, 7, 31, 255, 3};
+    for (int i = 0; i < 40000; ++i) {
+        size_t name = sizes[i % 5];
+        if (i % 5000 == 1) name = 70000; // a quarter of a first block and more: a block of its own
+        if (i % 5000 == 2) name = 200000;
+        tmk::SymbolRecord* r = arena.Allocate(name);
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->inArena);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(r) % alignof(tmk::SymbolRecord), 0u);
+        const char* text = r->name();
+        for (size_t k = 0; k <= name; ++k)
+            ASSERT_EQ(text[k], '\0') << i << " " << k;
+        memset(r->name(), 'A' + i % 26, name);
+        tmk::SymbolRecord::Free(r); // passed over: the record stays usable
+        given.push_back({r, sizeof(tmk::SymbolRecord) + name + 1});
+    }
+    std::sort(given.begin(), given.end(), [](const Given& a, const Given& b) { return a.record < b.record; });
+    for (size_t i = 1; i < given.size(); ++i)
+        ASSERT_LE(reinterpret_cast<char*>(given[i - 1].record) + given[i - 1].bytes,
+                  reinterpret_cast<char*>(given[i].record));
+    // Beyond any text a line can hold: refused, not carved.
+    EXPECT_EQ(arena.Allocate(size_t{1} << 20), nullptr);
 }
 
 } // namespace
