@@ -61,12 +61,13 @@ struct ExpressionNode {
 // The same expression as steps for the computation: constant parts folded, a constant right operand
 // held in its step. Step j leaves its value in slot j.
 struct ExpressionStep {
+    // Values first, then the operators.
     enum Op : uint8_t {
         kOperand,
         kLocation,
         kCodeCount,
         kConstant,
-        kUnary, // values
+        kUnary,
         kAdd,
         kSubtract,
         kMultiply,
@@ -74,7 +75,7 @@ struct ExpressionStep {
         kOr,
         kShiftLeft,
         kShiftRight,
-        kDivide, // operators
+        kDivide,
         kLess,
         kLessEqual,
         kGreater,
@@ -1148,32 +1149,13 @@ bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
         const ExpressionStep& s = steps[j];
         int32_t l = values[s.left];
         int32_t r = s.rightConstant ? s.constant : values[s.right];
-        uint32_t a = static_cast<uint32_t>(l), b = static_cast<uint32_t>(r);
         int32_t v;
-        // One switch over values and operators; the operators as Operate computes them.
         switch (s.op) {
         case ExpressionStep::kOperand: v = t.operandValue; break;
         case ExpressionStep::kLocation: v = t.locationCounter; break;
         case ExpressionStep::kCodeCount: v = t.codeCount; break;
         case ExpressionStep::kConstant: v = r; break;
-        case ExpressionStep::kUnary:
-            // INV, LOW and HIGH of a byte order in place, the others as ApplyUnary computes them.
-            if (s.code == 4)
-                v = static_cast<int32_t>((a >> 24) | ((a >> 8) & 0xFF00u) | ((a << 8) & 0xFF0000u) |
-                                         (a << 24));
-            else if (s.code == 5)
-                v = static_cast<int32_t>(a & 0xFFu);
-            else if (s.code == 6)
-                v = (l >> 8) & 0xFF;
-            else
-                v = t.ApplyUnary(s.code, l);
-            break;
-        case ExpressionStep::kAdd: v = static_cast<int32_t>(a + b); break;
-        case ExpressionStep::kSubtract: v = static_cast<int32_t>(a - b); break;
-        case ExpressionStep::kMultiply: v = static_cast<int32_t>(a * b); break;
-        case ExpressionStep::kGreater: v = l > r; break;
-        case ExpressionStep::kAnd: v = static_cast<int32_t>(a & b); break;
-        case ExpressionStep::kOr: v = static_cast<int32_t>(a | b); break;
+        case ExpressionStep::kUnary: v = t.ApplyUnary(s.code, l); break;
         default:
             if (!Operate(t, s.op, s.code, l, r, v)) return false;
             break;
