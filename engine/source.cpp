@@ -100,6 +100,47 @@ void TTmk::CloseSourceFile() {
 
 namespace {
 
+// What preparing does with a character outside strings that needs no further thought: control
+// characters become blanks, letters are upper-cased (in the first table) or kept; 0 marks the
+// characters that do need it (end of line, comment, string quote, tab).
+struct PlainCharacters {
+    char upper[256] = {};
+    char same[256] = {};
+    constexpr PlainCharacters() {
+        for (int c = 1; c < 256; ++c) {
+            char out = static_cast<char>(c < 32 || c == 127 ? ' ' : c);
+            same[c] = out;
+            upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : out);
+        }
+        for (int c : {'\n', ';', '"', '\t'})
+            same[c] = upper[c] = 0;
+    }
+};
+constexpr PlainCharacters kPlain;
+
+#ifdef __SSE2__
+// Converts 16 characters as the tables do and returns the mask of those the tables do not handle alone
+// (control characters with tab, newline and terminator, DEL, comment and string quote): from the first
+// of them on, the bytes written are not yet right.
+inline unsigned PlainSixteen(__m128i x, char* out, bool upper) {
+    __m128i stops = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(31)), x);
+    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(x, _mm_set1_epi8(127)));
+    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(x, _mm_set1_epi8(';')));
+    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(x, _mm_set1_epi8('"')));
+    if (upper) {
+        // Signed comparisons: the bytes from 128 on are negative and so below 'a'.
+        __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)),
+                                      _mm_cmplt_epi8(x, _mm_set1_epi8('z' + 1)));
+        x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(32)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+    return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+inline unsigned PlainSixteen(const unsigned char* p, char* out, bool upper) {
+    return PlainSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), out, upper);
+}
+#endif
+
 // Refills an empty read-ahead block; false at the end of the file. Every character goes into exactly
 // one line, so NULs are made blanks here, once.
 bool FillAhead(FileEntry& entry, FILE* file) {
@@ -135,12 +176,44 @@ size_t CopyToNewline(char* to, const char* from, size_t take, bool& newline) {
     return count;
 }
 
+// CopyToNewline that also writes the prepared line to `prepared` where that takes no more than the
+// conversion of PrepareLine's first pass: when the newline is among the characters and none before it
+// needs a further look (tab, control character, DEL, comment, string quote). Sets `plain` when it did.
+// Most lines are such, and so are read, converted and counted in one pass.
+size_t CopyPlainLine(char* to, char* prepared, const char* from, size_t take, bool upper, bool& newline,
+                     bool& plain) {
+    plain = false;
+    size_t k = 0;
+#ifdef __SSE2__
+    for (; k + 16 <= take; k += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), x);
+        unsigned stops = PlainSixteen(x, prepared + k, upper);
+        if (stops == 0) continue;
+        unsigned first = stops & (0u - stops);
+        if (!(first & static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))))))
+            break; // the rest is copied as usual and prepared by PrepareLine
+        size_t count = k + static_cast<size_t>(std::countr_zero(first)) + 1;
+        prepared[count] = '\0';
+        newline = plain = true;
+        return count;
+    }
+#else
+    (void)prepared;
+    (void)upper;
+#endif
+    return k + CopyToNewline(to + k, from + k, take - k, newline);
+}
+
 } // namespace
 
 // Reads up to kReadLimit characters, stopping after a newline. NUL bytes would end the text early and
 // lose the rest of the line, so they are read as blanks; a line that does not end with a newline (the
 // last one of a file, or a piece of an overlong line) gets one, so that the listing stays line by line.
-size_t TTmk::ReadRawLine(FILE* file, char* destination) {
+// With `prepared`, a line that lies whole in the block read ahead may be prepared into `line` on the
+// way (see CopyPlainLine); `*prepared` tells whether it was.
+size_t TTmk::ReadRawLine(FILE* file, char* destination, bool* prepared) {
+    if (prepared) *prepared = false;
     if (!file) return 0;
     FileEntry* entry = fileTop >= 0 && fileStack[fileTop].file == file ? &fileStack[fileTop] : nullptr;
     const size_t limit = kReadLimit;
@@ -152,7 +225,12 @@ size_t TTmk::ReadRawLine(FILE* file, char* destination) {
             size_t take = entry->aheadEnd - entry->aheadBegin;
             if (take > limit - n) take = limit - n;
             bool newline = false;
-            take = CopyToNewline(destination + n, entry->ahead + entry->aheadBegin, take, newline);
+            const char* from = entry->ahead + entry->aheadBegin;
+            if (n == 0 && prepared)
+                take =
+                    CopyPlainLine(destination, line, from, take, caseSensitive == kOff, newline, *prepared);
+            else
+                take = CopyToNewline(destination + n, from, take, newline);
             entry->aheadBegin += take;
             n += take;
             if (newline) break;
@@ -177,6 +255,7 @@ void TTmk::ReadNextLine() {
     suppliedEnd = false;
     lastExpansionLine = false;
     size_t length = kLengthUnknown;
+    bool prepared = false;
     if (sourceMode == kExpandingMacro && macroLine) {
         NextExpansionLine();
     } else {
@@ -185,7 +264,9 @@ void TTmk::ReadNextLine() {
         chainExpansions = 0;
         for (;;) {
             FileEntry* file = CurrentFile();
-            if (file && (length = ReadRawLine(file->file, rawLine)) != 0) break;
+            // Replacements change the raw line before it is prepared.
+            if (file && (length = ReadRawLine(file->file, rawLine, rpTxtList ? nullptr : &prepared)) != 0)
+                break;
             if (fileTop <= 0) {
                 strcpy(rawLine, "\tEND\n");
                 length = kLengthUnknown;
@@ -200,7 +281,10 @@ void TTmk::ReadNextLine() {
         ApplyReplacements(rawLine);
         length = kLengthUnknown;
     }
-    PrepareLine(line, rawLine, length, true);
+    if (prepared)
+        CountLine();
+    else
+        PrepareLine(line, rawLine, length, true);
     lineCursor.start = lineCursor.current = line;
 }
 
@@ -245,48 +329,14 @@ void TTmk::ApplyReplacements(char* text) {
     }
 }
 
-namespace {
-
-// What preparing does with a character outside strings that needs no further thought: control
-// characters become blanks, letters are upper-cased (in the first table) or kept; 0 marks the
-// characters that do need it (end of line, comment, string quote, tab).
-struct PlainCharacters {
-    char upper[256] = {};
-    char same[256] = {};
-    constexpr PlainCharacters() {
-        for (int c = 1; c < 256; ++c) {
-            char out = static_cast<char>(c < 32 || c == 127 ? ' ' : c);
-            same[c] = out;
-            upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : out);
-        }
-        for (int c : {'\n', ';', '"', '\t'})
-            same[c] = upper[c] = 0;
+void TTmk::CountLine() {
+    // Lines replayed by an expansion do not advance the counts; its closing line counts in the run's
+    // total only, not as a line of the file (so errors keep the call's line number).
+    if (sourceMode != kExpandingMacro) {
+        if (FileEntry* file = CurrentFile(); file && !lastExpansionLine) ++file->lineNumber;
+        ++totalLines;
     }
-};
-constexpr PlainCharacters kPlain;
-
-#ifdef __SSE2__
-// Converts 16 characters as the tables do and returns the mask of those the tables do not handle alone
-// (control characters with tab, newline and terminator, DEL, comment and string quote): from the first
-// of them on, the bytes written are not yet right.
-inline unsigned PlainSixteen(const unsigned char* p, char* out, bool upper) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i stops = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(31)), x);
-    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(x, _mm_set1_epi8(127)));
-    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(x, _mm_set1_epi8(';')));
-    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(x, _mm_set1_epi8('"')));
-    if (upper) {
-        // Signed comparisons: the bytes from 128 on are negative and so below 'a'.
-        __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)),
-                                      _mm_cmplt_epi8(x, _mm_set1_epi8('z' + 1)));
-        x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(32)));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
-    return static_cast<unsigned>(_mm_movemask_epi8(stops));
 }
-#endif
-
-} // namespace
 
 void TTmk::PrepareLine(char* destination, const char* source, size_t length, bool whole) {
     static const int kLimit = kLineCapacity - 2; // room for the newline and the terminator
@@ -299,12 +349,7 @@ void TTmk::PrepareLine(char* destination, const char* source, size_t length, boo
     auto endLine = [&] {
         destination[written++] = '\n';
         destination[written] = '\0';
-        // Lines replayed by an expansion do not advance the counts; its closing line counts in the
-        // run's total only, not as a line of the file (so errors keep the call's line number).
-        if (sourceMode != kExpandingMacro) {
-            if (FileEntry* file = CurrentFile(); file && !lastExpansionLine) ++file->lineNumber;
-            ++totalLines;
-        }
+        CountLine();
     };
 #ifdef __SSE2__
     // Most lines are plain characters and tabs up to their newline or comment. Within buffers of a

@@ -257,13 +257,15 @@ class TTmk {
     FILE* OpenSourceFile(const char* name);
     void CloseSourceFile();
     void ReadNextLine();
-    size_t ReadRawLine(FILE* file, char* destination); // the line's length; 0 at the end of the file
+    // The line's length; 0 at the end of the file.
+    size_t ReadRawLine(FILE* file, char* destination, bool* prepared = nullptr);
     void ApplyReplacements(char* text);
     // `length` is strlen(source) where the caller knows it. Where both are buffers of kLineCapacity
     // characters (`whole`), runs of plain characters are read and written 16 at a time past the text.
     static constexpr size_t kLengthUnknown = ~size_t{0};
     void PrepareLine(char* destination, const char* source, size_t length = kLengthUnknown,
                      bool whole = false);
+    void CountLine(); // a line prepared: counted in its file and in the run
     FileEntry* CurrentFile() { return fileTop >= 0 ? &fileStack[fileTop] : nullptr; }
 
     // ---- Lexical scanning (scanner.cpp) ----

@@ -187,6 +187,48 @@ TEST(Source, LinesAcrossReadBlocksStayWhole) {
     EXPECT_EQ(errors[0].line, static_cast<unsigned>(2 + n + 2 + 1)); // the pieces count as two lines
 }
 
+TEST(Source, PlainLinesArePreparedWhileRead) {
+    // Lines of blanks and printable characters only are prepared while they are read from the block:
+    // upper-cased unless CASE is on, past 16 and 32 characters, with a comment, a string or a tab after
+    // the first 16 characters left to the full preparation, across a block boundary, and listed as read.
+    std::string source = "short equ 1\n"
+                         "a_label_longer_than_thirty_two_chars equ 2\n"
+                         "sixteen_letters_ equ 3 ;a comment, \"not\" a string\n"
+                         "str_after_sixteenth equ \"x\"\n" // "x" is 120
+                         "tab_after_sixteenth\tequ 4\n"
+                         "    CASE \"ON\"\n"
+                         "lower EQU 5\n"
+                         "Lower EQU 6\n"
+                         "    CASE \"OFF\"\n";
+    const size_t kBlock = 1 << 18;
+    int n = 0;
+    char text[32];
+    while (source.size() < kBlock + 100) {
+        snprintf(text, sizeof text, "x%d equ %d\n", n, n); // lengths vary, so one line straddles
+        source += text;
+        ++n;
+    }
+    source += " foo\n";
+    auto r = Assemble(source);
+    EXPECT_EQ(Label(r, "SHORT"), 1);
+    EXPECT_EQ(Label(r, "A_LABEL_LONGER_THAN_THIRTY_TWO_CHARS"), 2);
+    EXPECT_EQ(Label(r, "SIXTEEN_LETTERS_"), 3);
+    EXPECT_EQ(Label(r, "STR_AFTER_SIXTEENTH"), 120);
+    EXPECT_EQ(Label(r, "TAB_AFTER_SIXTEENTH"), 4);
+    EXPECT_EQ(Label(r, "lower"), 5);
+    EXPECT_EQ(Label(r, "Lower"), 6);
+    EXPECT_FALSE(Label(r, "LOWER").has_value());
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(Label(r, "X" + std::to_string(i)), i);
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, static_cast<unsigned>(9 + n + 1));
+    auto lines = SplitLines(ListingLines(r.listing));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(32), "short equ 1");
+    EXPECT_EQ(lines[1].substr(32), "a_label_longer_than_thirty_two_chars equ 2");
+}
+
 TEST(Source, IncludePathsAndStatus) {
     RunOptions o;
     o.extraFiles["INC.ASM"] = "B\n";
