@@ -210,14 +210,11 @@ size_t CopyPlainLine(char* to, char* prepared, const char* from, size_t take, bo
 // Reads up to kReadLimit characters, stopping after a newline. NUL bytes would end the text early and
 // lose the rest of the line, so they are read as blanks; a line that does not end with a newline (the
 // last one of a file, or a piece of an overlong line) gets one, so that the listing stays line by line.
-// With `prepared`, a line that lies whole in the block read ahead may be prepared into `line` on the
-// way (see CopyPlainLine); `*prepared` tells whether it was.
-size_t TTmk::ReadRawLine(FILE* file, char* destination, bool* prepared) {
-    if (prepared) *prepared = false;
+// The first `n` characters of the line may have been copied to `destination` already.
+size_t TTmk::ReadRawLine(FILE* file, char* destination, size_t n) {
     if (!file) return 0;
     FileEntry* entry = fileTop >= 0 && fileStack[fileTop].file == file ? &fileStack[fileTop] : nullptr;
     const size_t limit = kReadLimit;
-    size_t n = 0;
     if (entry && entry->ahead) {
         // Whole pieces up to the newline are copied out of the block read ahead.
         while (n < limit) {
@@ -225,12 +222,7 @@ size_t TTmk::ReadRawLine(FILE* file, char* destination, bool* prepared) {
             size_t take = entry->aheadEnd - entry->aheadBegin;
             if (take > limit - n) take = limit - n;
             bool newline = false;
-            const char* from = entry->ahead + entry->aheadBegin;
-            if (n == 0 && prepared)
-                take =
-                    CopyPlainLine(destination, line, from, take, caseSensitive == kOff, newline, *prepared);
-            else
-                take = CopyToNewline(destination + n, from, take, newline);
+            take = CopyToNewline(destination + n, entry->ahead + entry->aheadBegin, take, newline);
             entry->aheadBegin += take;
             n += take;
             if (newline) break;
@@ -264,9 +256,23 @@ void TTmk::ReadNextLine() {
         chainExpansions = 0;
         for (;;) {
             FileEntry* file = CurrentFile();
-            // Replacements change the raw line before it is prepared.
-            if (file && (length = ReadRawLine(file->file, rawLine, rpTxtList ? nullptr : &prepared)) != 0)
-                break;
+            size_t n = 0;
+            // Most lines lie whole in the block read ahead and are plain: they are read, prepared and
+            // counted at once. (Replacements change the raw line before it is prepared.)
+            if (file && file->ahead && !rpTxtList) {
+                size_t take = file->aheadEnd - file->aheadBegin;
+                if (take > kReadLimit) take = kReadLimit;
+                bool newline = false;
+                n = CopyPlainLine(rawLine, line, file->ahead + file->aheadBegin, take, caseSensitive == kOff,
+                                  newline, prepared);
+                file->aheadBegin += n;
+                if (newline) {
+                    rawLine[n] = '\0';
+                    length = n;
+                    break;
+                }
+            }
+            if (file && (length = ReadRawLine(file->file, rawLine, n)) != 0) break;
             if (fileTop <= 0) {
                 strcpy(rawLine, "\tEND\n");
                 length = kLengthUnknown;

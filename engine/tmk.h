@@ -258,7 +258,7 @@ class TTmk {
     void CloseSourceFile();
     void ReadNextLine();
     // The line's length; 0 at the end of the file.
-    size_t ReadRawLine(FILE* file, char* destination, bool* prepared = nullptr);
+    size_t ReadRawLine(FILE* file, char* destination, size_t n = 0);
     void ApplyReplacements(char* text);
     // `length` is strlen(source) where the caller knows it. Where both are buffers of kLineCapacity
     // characters (`whole`), runs of plain characters are read and written 16 at a time past the text.
