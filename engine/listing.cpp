@@ -39,6 +39,14 @@ void PutHex(char* out, uint32_t value, int digits) {
 // per line, where the C library offers calls without it.
 #ifdef __GLIBC__
 inline void WriteUnlocked(const char* text, size_t length, FILE* stream) {
+    // A line that fits in the stream's buffer is put there as putc_unlocked puts a character, which is
+    // all the library call would do with it; a full buffer, and a line-buffered or unbuffered stream
+    // (whose put area the library keeps empty), take the call.
+    if (static_cast<size_t>(stream->_IO_write_end - stream->_IO_write_ptr) >= length) {
+        memcpy(stream->_IO_write_ptr, text, length);
+        stream->_IO_write_ptr += length;
+        return;
+    }
     fwrite_unlocked(text, 1, length, stream);
 }
 inline bool StreamFailed(FILE* stream) {

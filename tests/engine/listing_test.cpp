@@ -137,6 +137,35 @@ TEST(Listing, OnlyTheLastPassIsListed) {
     EXPECT_EQ(lines[3], Address("00005") + "X");
 }
 
+TEST(Listing, ListingLargerThanItsBufferKeepsItsOrder) {
+    // The stream's buffer holds 256 KiB: past it, listed lines go on to fill and empty it while error
+    // lines are written between them by other calls. Every line and error line stays where it belongs.
+    std::string source;
+    std::vector<int> faulty;
+    for (int n = 1; n <= 12000; ++n) {
+        if (n % 500 == 0) {
+            source += "\tFOO\n";
+            faulty.push_back(n);
+        } else {
+            source += "LABEL" + std::to_string(n) + "\n";
+        }
+    }
+    auto r = Assemble(source);
+    std::string path = r.engine->fileStack[0].path;
+    std::string expected;
+    for (int n = 1; n <= 12000; ++n) {
+        if (n % 500 == 0)
+            expected += Address("00000") + "\tFOO\n" + path + "(" + std::to_string(n) +
+                        ",12): Error 35 - Symbol not found\n";
+        else
+            expected += Address("00000") + "LABEL" + std::to_string(n) + "\n";
+    }
+    expected += Address("00000") + "\tEND\n";
+    ASSERT_GT(expected.size(), size_t{1} << 18);
+    EXPECT_EQ(ListingLines(r.listing), expected);
+    EXPECT_EQ(ParseErrors(r.errorFile).size(), faulty.size());
+}
+
 TEST(Listing, UnlistedLinesStillReportTheirErrors) {
     auto r = Assemble("\tLIST\t\"OFF\"\n\tFOO\n");
     EXPECT_EQ(r.listing, Address("00000") + "\tLIST\t\"OFF\"\n");
