@@ -10,21 +10,8 @@ namespace tmk {
 
 namespace {
 
-// The two upper-case hexadecimal digits of each byte: a line's columns take one copy per byte.
-struct HexPairs {
-    char pair[256][2] = {};
-    constexpr HexPairs() {
-        const char digits[] = "0123456789ABCDEF";
-        for (int i = 0; i < 256; ++i) {
-            pair[i][0] = digits[i >> 4];
-            pair[i][1] = digits[i & 0xF];
-        }
-    }
-};
-constexpr HexPairs kHex;
-
 inline void PutByte(char* out, unsigned value) {
-    memcpy(out, kHex.pair[value & 0xFF], 2);
+    memcpy(out, kHexPairs.pair[value & 0xFF], 2);
 }
 
 // `digits` upper-case hexadecimal digits of `value` (which fits them), most significant first.
@@ -32,14 +19,25 @@ void PutHex(char* out, uint32_t value, int digits) {
     int i = digits;
     for (; i >= 2; i -= 2, value >>= 8)
         PutByte(out + i - 2, value);
-    if (i == 1) out[0] = kHex.pair[value & 0xF][1];
+    if (i == 1) out[0] = kHexPairs.pair[value & 0xF][1];
 }
 
-// The run owns its listing stream, so the stdio lock taken per call is not needed for the calls made
-// per line, where the C library offers calls without it.
 #ifdef __GLIBC__
-inline void WriteUnlocked(const char* text, size_t length, FILE* stream) {
-    // A line that fits in the stream's buffer is put there as putc_unlocked puts a character, which is
+inline bool StreamFailed(FILE* stream) {
+    return ferror_unlocked(stream) != 0;
+}
+#else
+inline bool StreamFailed(FILE* stream) {
+    return ferror(stream) != 0;
+}
+#endif
+
+} // namespace
+
+// The glibc calls without the lock serve here, where the library offers them.
+void WriteOwned(const char* text, size_t length, FILE* stream) {
+#ifdef __GLIBC__
+    // Text that fits in the stream's buffer is put there as putc_unlocked puts a character, which is
     // all the library call would do with it; a full buffer, and a line-buffered or unbuffered stream
     // (whose put area the library keeps empty), take the call.
     if (static_cast<size_t>(stream->_IO_write_end - stream->_IO_write_ptr) >= length) {
@@ -48,20 +46,10 @@ inline void WriteUnlocked(const char* text, size_t length, FILE* stream) {
         return;
     }
     fwrite_unlocked(text, 1, length, stream);
-}
-inline bool StreamFailed(FILE* stream) {
-    return ferror_unlocked(stream) != 0;
-}
 #else
-inline void WriteUnlocked(const char* text, size_t length, FILE* stream) {
     fwrite(text, 1, length, stream);
-}
-inline bool StreamFailed(FILE* stream) {
-    return ferror(stream) != 0;
-}
 #endif
-
-} // namespace
+}
 
 // The address and code columns, written directly instead of formatted: this runs for every line.
 // `prefix` has room for 32 characters and the terminator; returns the width, 24 or 32.
@@ -134,7 +122,7 @@ void TTmk::ListLine() {
     if (listed) {
         size_t length = strlen(rawLine);
         memcpy(text + width, rawLine, length);
-        WriteUnlocked(text, width + length, listStream);
+        WriteOwned(text, width + length, listStream);
         prefix[width] = '\0';
         PageCheck();
         CheckListStream();

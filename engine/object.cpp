@@ -55,11 +55,23 @@ struct RecordText {
     void Put(char c) { text[length++] = c; }
     // Two hexadecimal digits of one byte, counted into the record sum.
     void Byte(unsigned value) {
-        static const char digits[] = "0123456789ABCDEF";
         value &= 0xFFu;
-        text[length++] = digits[value >> 4];
-        text[length++] = digits[value & 0xFu];
+        memcpy(text + length, kHexPairs.pair[value], 2);
+        length += 2;
         sum += value;
+    }
+    // Byte for each of `count` values; the position and the sum are kept in locals, which the loop
+    // over a record's data can hold in registers.
+    void Bytes(const uint16_t* values, unsigned count) {
+        int at = length;
+        unsigned total = sum;
+        for (unsigned i = 0; i < count; ++i, at += 2) {
+            unsigned value = values[i] & 0xFFu;
+            memcpy(text + at, kHexPairs.pair[value], 2);
+            total += value;
+        }
+        length = at;
+        sum = total;
     }
     void End() {
         text[length++] = '\r';
@@ -175,7 +187,7 @@ void TTmk::WriteRecord(bool final) {
             r.Byte(0u - r.sum);
         }
         r.End();
-        fwrite(r.text, 1, static_cast<size_t>(r.length), objectStream);
+        WriteOwned(r.text, static_cast<size_t>(r.length), objectStream);
         if (!failedBefore && ferror(objectStream)) FatalError(2);
         return;
     }
@@ -184,15 +196,14 @@ void TTmk::WriteRecord(bool final) {
         unsigned char raw[kRecordCells];
         for (unsigned i = 0; i < count; ++i)
             raw[i] = static_cast<unsigned char>(recordBytes[i]);
-        fwrite(raw, 1, count, objectStream);
+        WriteOwned(reinterpret_cast<const char*>(raw), count, objectStream);
     } else if (IsMotorola(objectFormat)) {
         PutMotorolaHeader(r, static_cast<char>('1' + (objectFormat - kMot8)), objectFormat, count,
                           recordAddress);
-        for (unsigned i = 0; i < count; ++i)
-            r.Byte(recordBytes[i]);
+        r.Bytes(recordBytes, count);
         r.Byte(~r.sum);
         r.End();
-        fwrite(r.text, 1, static_cast<size_t>(r.length), objectStream);
+        WriteOwned(r.text, static_cast<size_t>(r.length), objectStream);
     } else {
         if (objectFormat != kInt8 && objectFormat != kInhx8m) {
             uint32_t segment = recordAddress & 0xF0000u;
@@ -203,7 +214,7 @@ void TTmk::WriteRecord(bool final) {
                 r.Byte(0);
                 r.Byte(0u - r.sum);
                 r.End();
-                fwrite(r.text, 1, static_cast<size_t>(r.length), objectStream);
+                WriteOwned(r.text, static_cast<size_t>(r.length), objectStream);
                 extendedSegment = segment;
                 if (!failedBefore && ferror(objectStream)) FatalError(2);
                 return;
@@ -223,12 +234,11 @@ void TTmk::WriteRecord(bool final) {
             }
             if (i < count) r.Byte(recordBytes[i]);
         } else {
-            for (unsigned i = 0; i < count; ++i)
-                r.Byte(recordBytes[i]);
+            r.Bytes(recordBytes, count);
         }
         r.Byte(0u - r.sum);
         r.End();
-        fwrite(r.text, 1, static_cast<size_t>(r.length), objectStream);
+        WriteOwned(r.text, static_cast<size_t>(r.length), objectStream);
     }
     recordAddress += count;
     recordCount = static_cast<uint16_t>(recordCount - count);

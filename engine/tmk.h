@@ -198,6 +198,24 @@ struct MatchCacheDeleter {
 
 enum SourceMode : int16_t { kReadingFiles = 0, kStoringMacro = 2, kExpandingMacro = 3 };
 
+// fwrite to a stream that only the run uses (the listing, the object file), without the stream lock
+// (listing.cpp).
+void WriteOwned(const char* text, size_t length, FILE* stream);
+
+// The two upper-case hexadecimal digits of each byte: the listing's code columns and the object
+// records take one copy per byte.
+struct HexPairs {
+    char pair[256][2] = {};
+    constexpr HexPairs() {
+        const char digits[] = "0123456789ABCDEF";
+        for (int i = 0; i < 256; ++i) {
+            pair[i][0] = digits[i >> 4];
+            pair[i][1] = digits[i & 0xF];
+        }
+    }
+};
+inline constexpr HexPairs kHexPairs;
+
 class TTmk {
   public:
     TTmk();
