@@ -21,6 +21,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "replay_log.h"
 #include "tmk.h"
 
 namespace tmk {
@@ -263,6 +264,9 @@ struct CompiledField {
     TableTokens tokens;        // from exprStart on
     // The expressions, from the first on, as far as they can be read in advance without an error.
     std::vector<CompiledExpression> expressions;
+    // Those a plain field reads one after the other, where all three are among them: its value, maximum
+    // and minimum (each the first expression that starts where the one before it ends).
+    const CompiledExpression* valueAndRange[3] = {};
 };
 
 struct CompiledList {
@@ -500,6 +504,7 @@ struct MatchCache {
     std::pair<const SymbolRecord*, const CompiledList*> recentLists[kRecentLists] = {};
     ResumeTrie resumeTrie;
     ResultMemo results;
+    ReplayLog replay;
 };
 
 void MatchCacheDeleter::operator()(MatchCache* cache) const {
@@ -596,6 +601,23 @@ class Matcher {
     int readingCount = 0;
     int32_t EvaluateOperand(char next);
     void Learn(uint32_t& root);
+
+    // A first pass notes what a run that its values decided read and inserted (see ReplayLog); a later
+    // pass repeats the run's outcome where its line reads the same. `replayable` holds while the run
+    // reads nothing but the source, its values and what was read from the table in advance.
+    bool replayable = false;
+    uint32_t sequence = 0; // of the line among the pass's instruction lines
+    int readCount = 0;
+    ReplayLog::Read reads[ReplayLog::kMaxReads];
+    ReplayLog::ReadAt readsAt[ReplayLog::kMaxReads];
+    int insertCount = 0; // of the attempt made last
+    uint8_t insertPosition[ReplayLog::kMaxInserts], insertWidth[ReplayLog::kMaxInserts];
+    int32_t insertValue[ReplayLog::kMaxInserts];
+    int16_t clearCount = 0; // the byte count the attempt made last started with
+    void NoteRead(const char* from, int32_t value);
+    void NoteInsert(int position, int width, int32_t value);
+    void KeepForReplay();
+    bool Replay();
     void Keep(ResultMemo::Entry* known, const ResultMemo::Key& key);
 
     bool TryCandidate(const SymbolRecord* candidate);
@@ -606,6 +628,13 @@ class Matcher {
     const CompiledExpression* Known(const Cursor& field, const CompiledField* compiled, int32_t& v);
     void LeaveAfter(Cursor& field, const CompiledExpression& e);
     void CheckRange(Cursor& field, const CompiledField* compiled, const char* errorAt);
+    bool ValueAndRange(Cursor& field, const CompiledField* compiled);
+    bool Value(const CompiledExpression& e, int32_t& v);
+    // A range error stands one before the source position.
+    const char* RangeErrorAt() const {
+        const Cursor& source = t.lineCursor;
+        return source.current > source.start ? source.current - 1 : source.current;
+    }
     bool Compute(const CompiledExpression& e, int32_t& result);
     void PlanSteps(CompiledExpression& e);
     void Insert(int position, int width, int32_t value);
@@ -795,6 +824,21 @@ CompiledField* Matcher::CompileField(const SymbolRecord* record) {
         if (!compiled->expressions.back().endsWithComma) break;
         i = reader.Position();
     }
+    if (!compiled->nameList) {
+        auto startingAt = [&](int begin) -> const CompiledExpression* {
+            for (const CompiledExpression& e : compiled->expressions)
+                if (e.begin == begin) return &e;
+            return nullptr;
+        };
+        const CompiledExpression* value = startingAt(compiled->exprStart);
+        const CompiledExpression* maximum = value ? startingAt(value->end) : nullptr;
+        const CompiledExpression* minimum = maximum ? startingAt(maximum->end) : nullptr;
+        if (minimum) {
+            compiled->valueAndRange[0] = value;
+            compiled->valueAndRange[1] = maximum;
+            compiled->valueAndRange[2] = minimum;
+        }
+    }
     if (compiled->nameList && !compiled->expressions.empty()) {
         compiled->fixedListKey = true;
         for (const ExpressionNode& node : compiled->expressions[0].nodes)
@@ -881,6 +925,8 @@ inline void CopyBytes(uint16_t* cells, const uint8_t* bytes, int count) {
 }
 
 void Matcher::Clear(int count) {
+    insertCount = 0;
+    clearCount = static_cast<int16_t>(count);
     int cells = count < kCodeCells ? count : kCodeCells;
     for (int i = 0; i < cells; ++i)
         t.codeBytes[i] = 0;
@@ -918,6 +964,7 @@ void Matcher::Defective() {
 }
 
 bool Matcher::ReadKey(Cursor& text, int64_t& key) {
+    replayable = false; // the table text may name labels
     t.tokenPushedBack = kOff;
     const SymbolRecord* token = t.ScanToken(text);
     if (KindType(token->kind) != kTypeValue) {
@@ -942,15 +989,37 @@ const CompiledExpression* Matcher::Known(const Cursor& field, const CompiledFiel
         if (e.begin != at) continue;
         // Another separator than ',' reads the text the same way unless it occurs in it.
         if (t.separator != ',' && e.HasCharacter(t.separator)) return nullptr;
-        switch (e.single) {
-        case CompiledExpression::kSingleOperand: v = t.operandValue; return &e;
-        case CompiledExpression::kSingleLocation: v = t.locationCounter; return &e;
-        case CompiledExpression::kSingleCount: v = t.codeCount; return &e;
-        case CompiledExpression::kSingleConstant: v = e.singleValue; return &e;
-        default: return Compute(e, v) ? &e : nullptr; // an error on the way: the evaluator records it
-        }
+        return Value(e, v) ? &e : nullptr; // an error on the way: the evaluator records it
     }
     return nullptr;
+}
+
+// The value of an expression read in advance; false where computing it would record an error.
+inline bool Matcher::Value(const CompiledExpression& e, int32_t& v) {
+    switch (e.single) {
+    case CompiledExpression::kSingleOperand: v = t.operandValue; return true;
+    case CompiledExpression::kSingleLocation: v = t.locationCounter; return true;
+    case CompiledExpression::kSingleCount: v = t.codeCount; return true;
+    case CompiledExpression::kSingleConstant: v = e.singleValue; return true;
+    default: return Compute(e, v);
+    }
+}
+
+// A plain field's value and range check where all three expressions were read in advance: what
+// EvaluateField and CheckRange do, without looking for each expression. False where the evaluator must
+// read one of them (nothing is changed then).
+bool Matcher::ValueAndRange(Cursor& field, const CompiledField* compiled) {
+    if (!compiled || !compiled->valueAndRange[0] || t.separator != ',') return false;
+    int32_t value, maximum, minimum;
+    if (!Value(*compiled->valueAndRange[0], value) || !Value(*compiled->valueAndRange[1], maximum) ||
+        !Value(*compiled->valueAndRange[2], minimum))
+        return false;
+    t.fieldValue = value;
+    LeaveAfter(field, *compiled->valueAndRange[2]); // as reading the three leaves it
+    const char* errorAt = RangeErrorAt();
+    if (maximum > t.operandValue) t.RecordError(36, errorAt);
+    if (minimum < t.operandValue) t.RecordError(36, errorAt);
+    return true;
 }
 
 // The state the evaluator leaves after reading `e`: the ending token read, no error.
@@ -979,6 +1048,7 @@ int32_t Matcher::EvaluateField(Cursor& field, const CompiledField* compiled) {
             return v;
         }
     }
+    replayable = false; // the table text may name labels
     t.fieldCursor = &field;
     t.fieldTokens = compiled ? &compiled->tokens : nullptr;
     v = t.EvaluateExpression(field);
@@ -1155,7 +1225,11 @@ bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
         case ExpressionStep::kLocation: v = t.locationCounter; break;
         case ExpressionStep::kCodeCount: v = t.codeCount; break;
         case ExpressionStep::kConstant: v = r; break;
-        case ExpressionStep::kUnary: v = t.ApplyUnary(s.code, l); break;
+        case ExpressionStep::kUnary:
+            // INV, in every little-endian word of the tables, without the call.
+            v = s.code == 4 ? static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(l)))
+                            : t.ApplyUnary(s.code, l);
+            break;
         default:
             if (!Operate(t, s.op, s.code, l, r, v)) return false;
             break;
@@ -1223,6 +1297,7 @@ bool Matcher::SearchName(const SymbolRecord* list, int& index) {
         return found;
     }
     learnable = false;
+    replayable = false; // the table text is scanned
     Cursor items = {list->name(), list->name()};
     const char* reach = source.current;
     for (int i = 0;; ++i) {
@@ -1303,6 +1378,7 @@ void Matcher::Operand() {
         }
         learnable = false;
     }
+    bool checked = false; // the value and its range
     if (nameList) {
         if (isList) t.operandValue = 0;
         int32_t listKey = EvaluateField(fieldText, compiled);
@@ -1356,11 +1432,16 @@ void Matcher::Operand() {
         if (next != '\0' && KindType(t.token->kind) == kTypeSeparator && source.current > source.start)
             --source.current;
         t.separator = ',';
-        t.fieldValue = EvaluateField(fieldText, compiled);
+        checked = ValueAndRange(fieldText, compiled);
+        if (!checked) t.fieldValue = EvaluateField(fieldText, compiled);
     }
-    const char* errorAt = source.current > source.start ? source.current - 1 : source.current;
-    CheckRange(fieldText, compiled, errorAt);
-    if (t.pass >= 2 && t.mismatch == 0 && t.lineError == 0) Insert(position, width, t.fieldValue);
+    if (!checked) CheckRange(fieldText, compiled, RangeErrorAt());
+    if (t.mismatch == 0 && t.lineError == 0) {
+        if (t.pass >= 2)
+            Insert(position, width, t.fieldValue);
+        else if (replayable)
+            NoteInsert(position, width, t.fieldValue);
+    }
     SkipSourceBlanks();
     bool matched = *formText.current == '\0' && SourceAtEnd() && t.mismatch == 0;
     if (matched && t.lineError == 0) {
@@ -1392,7 +1473,14 @@ int32_t Matcher::EvaluateOperand(char next) {
         t.expressionDepth = 0;
         return r.value;
     }
+    bool clean = t.lineError == 0;
     int32_t value = t.EvaluateExpression(source);
+    if (replayable) {
+        if (clean)
+            NoteRead(from, value);
+        else
+            replayable = false;
+    }
     // The reading ends with a separator or the end of the line, whose token has no name.
     uint32_t type = KindType(t.token->kind);
     if (!t.expressionError && readingCount < kReadings && t.token->name()[0] == '\0' &&
@@ -1407,6 +1495,172 @@ int32_t Matcher::EvaluateOperand(char next) {
                                     t.tokenPushedBack,
                                     t.undefinedInPass1};
     return value;
+}
+
+inline bool InLine(const TTmk& t, const char* p) {
+    return p >= t.line && p < t.line + kLineCapacity;
+}
+
+// A value the attempts read from the source: kept where the evaluator read it without an error, to an
+// end token without a name, and without a forward reference (which a later pass reads otherwise).
+void Matcher::NoteRead(const char* from, int32_t value) {
+    if (readCount >= ReplayLog::kMaxReads || t.lineError != 0 || t.expressionError || t.undefinedInPass1 ||
+        t.expressionDepth != 0 || t.token->name()[0] != '\0' || !InLine(t, from) ||
+        !InLine(t, t.lineCursor.current) || !InLine(t, t.tokenStart)) {
+        replayable = false;
+        return;
+    }
+    ReplayLog::Read& r = reads[readCount];
+    memset(&r, 0, sizeof r);
+    r.tokenKind = t.token->kind;
+    r.tokenValue = t.token->value;
+    r.codeCount = t.codeCount;
+    r.tokenPushedBack = t.tokenPushedBack;
+    r.separator = t.separator;
+    readsAt[readCount] = {static_cast<uint16_t>(from - t.line),
+                          static_cast<uint16_t>(t.lineCursor.current - t.line),
+                          static_cast<uint16_t>(t.tokenStart - t.line), value};
+    ++readCount;
+}
+
+void Matcher::NoteInsert(int position, int width, int32_t value) {
+    if (insertCount >= ReplayLog::kMaxInserts) {
+        replayable = false;
+        return;
+    }
+    insertPosition[insertCount] = static_cast<uint8_t>(position);
+    insertWidth[insertCount] = static_cast<uint8_t>(width);
+    insertValue[insertCount] = value;
+    ++insertCount;
+}
+
+// After a first-pass run that succeeded and that its values decided: what a later pass needs to see
+// that its line reads the same, and what the run left.
+void Matcher::KeepForReplay() {
+    if (!compact.valid) return;
+    const char* newline = compact.after[compact.count - 1];
+    if (*newline != '\n' || !InLine(t, t.wordStart) || !InLine(t, newline) || !InLine(t, t.tokenStart) ||
+        t.token->name()[0] != '\0' || t.fieldCursor || t.fieldTokens || t.fieldTokenHint > UINT32_MAX)
+        return;
+    ReplayLog::Shape shape;
+    memset(&shape, 0, sizeof shape); // compared as bytes
+    shape.first = first;
+    shape.found = t.foundSymbol;
+    shape.bytes = bytes;
+    shape.formBytes = form ? (compiledForm ? compiledForm->bytes : OpcodeBytes(form)) : nullptr;
+    shape.tokenKind = t.token->kind;
+    shape.tokenValue = t.token->value;
+    shape.fieldTokenHint = static_cast<uint32_t>(t.fieldTokenHint);
+    shape.expressionDepth = t.expressionDepth;
+    shape.n = static_cast<int16_t>(n);
+    shape.formCount = static_cast<int16_t>(form ? c : 0);
+    shape.clearCount = clearCount;
+    shape.tokenPushedBack = t.tokenPushedBack;
+    shape.undefinedInPass1 = t.undefinedInPass1;
+    shape.expressionError = t.expressionError;
+    shape.separator = t.separator;
+    shape.caseSensitive = t.caseSensitive != 0;
+    shape.reads = static_cast<uint8_t>(readCount);
+    shape.inserts = static_cast<uint8_t>(insertCount);
+    ReplayLog::Line line;
+    for (int i = 0; i < readCount; ++i) {
+        shape.read[i] = reads[i];
+        line.reads[i] = readsAt[i];
+    }
+    for (int i = 0; i < insertCount; ++i) {
+        shape.insertPosition[i] = insertPosition[i];
+        shape.insertWidth[i] = insertWidth[i];
+        line.inserts[i] = insertValue[i];
+    }
+    line.locationCounter = t.locationCounter;
+    line.fieldValue = t.fieldValue;
+    line.operandValue = t.operandValue;
+    line.wordOffset = static_cast<uint16_t>(t.wordStart - t.line);
+    line.textLength = static_cast<uint16_t>(newline - t.wordStart + 1);
+    line.tokenStart = static_cast<uint16_t>(t.tokenStart - t.line);
+    line.text = t.wordStart;
+    cache->replay.Add(sequence, shape, line);
+}
+
+// A later pass: the line kept for this one, if its text, address and mode are the same and it reads the
+// same values where the first pass's attempts read them. Those attempts would then run as they ran,
+// and the line ends as they left it, with the fields inserted; otherwise nothing is changed.
+bool Matcher::Replay() {
+    if (!cache->replay.MayHave(sequence)) return false;
+    ReplayLog::Line line;
+    if (!cache->replay.Take(sequence, line)) return false;
+    const ReplayLog::Shape& shape = *line.shape;
+    if (shape.first != first || shape.caseSensitive != (t.caseSensitive != 0) ||
+        line.locationCounter != t.locationCounter || (t.condState & 6) || t.lineError != 0 ||
+        t.wordStart != t.line + line.wordOffset || memcmp(t.wordStart, line.text, line.textLength) != 0)
+        return false;
+    // What the reads change.
+    const Cursor cursor = t.lineCursor;
+    const char separator = t.separator;
+    const int16_t codeCount = t.codeCount, tokenPushedBack = t.tokenPushedBack;
+    const int16_t undefinedInPass1 = t.undefinedInPass1, expressionError = t.expressionError;
+    const int expressionDepth = t.expressionDepth;
+    const char* tokenStart = t.tokenStart;
+    const uint32_t tokenKind = t.token->kind;
+    const int32_t tokenValue = t.token->value;
+    const uint16_t lineErrorColumn = t.lineErrorColumn;
+    bool same = true;
+    for (int i = 0; i < shape.reads && same; ++i) {
+        const ReplayLog::Read& r = shape.read[i];
+        const ReplayLog::ReadAt& at = line.reads[i];
+        t.lineCursor.current = t.line + at.from;
+        t.separator = r.separator;
+        t.codeCount = r.codeCount;
+        t.tokenPushedBack = kOff;
+        t.undefinedInPass1 = kOff;
+        int32_t v = t.EvaluateExpression(t.lineCursor);
+        same = v == at.value && t.lineCursor.current == t.line + at.end &&
+               t.tokenStart == t.line + at.tokenStart && t.token->kind == r.tokenKind &&
+               t.token->value == r.tokenValue && t.token->name()[0] == '\0' &&
+               t.tokenPushedBack == r.tokenPushedBack && !t.undefinedInPass1 && t.lineError == 0 &&
+               !t.expressionError && t.expressionDepth == 0;
+    }
+    if (!same) {
+        t.lineCursor = cursor;
+        t.separator = separator;
+        t.codeCount = codeCount;
+        t.tokenPushedBack = tokenPushedBack;
+        t.undefinedInPass1 = undefinedInPass1;
+        t.expressionError = expressionError;
+        t.expressionDepth = expressionDepth;
+        t.tokenStart = tokenStart;
+        t.token->kind = tokenKind;
+        t.token->value = tokenValue;
+        t.lineError = 0;
+        t.lineErrorColumn = lineErrorColumn;
+        return false;
+    }
+    // As the run left the line (the errors of its failed attempts only ever decide a line that fails).
+    t.foundSymbol = const_cast<SymbolRecord*>(shape.found);
+    t.mismatch = 0;
+    t.separator = shape.separator;
+    t.token->kind = shape.tokenKind;
+    t.token->value = shape.tokenValue;
+    t.token->name()[0] = '\0';
+    t.tokenPushedBack = shape.tokenPushedBack;
+    t.tokenStart = t.line + line.tokenStart;
+    t.undefinedInPass1 = shape.undefinedInPass1;
+    t.expressionError = shape.expressionError;
+    t.expressionDepth = shape.expressionDepth;
+    t.fieldTokenHint = shape.fieldTokenHint;
+    t.fieldValue = line.fieldValue;
+    t.operandValue = line.operandValue;
+    Clear(shape.clearCount);
+    for (int i = 0; i < shape.inserts; ++i)
+        Insert(shape.insertPosition[i], shape.insertWidth[i], line.inserts[i]);
+    t.DefineLabel();
+    for (int i = 0; i < shape.n; ++i)
+        t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.bytes[i]);
+    for (int i = 0; i < shape.formCount; ++i)
+        t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.formBytes[i]);
+    t.codeCount = shape.n > shape.formCount ? shape.n : shape.formCount;
+    t.lineCursor.current = t.wordStart + line.textLength - 1; // at the newline, as after every match
+    return true;
 }
 
 // Whether an expression of the source from `from` to `to` has its value from the text alone: numbers
@@ -1585,7 +1839,7 @@ void Matcher::Attempts(const SymbolRecord* candidate, const CompiledInstruction*
     while (candidate) {
         t.foundSymbol = const_cast<SymbolRecord*>(candidate);
         instruction = next ? next : InstructionOf(candidate);
-        if (!instruction) learnable = false;
+        if (!instruction) learnable = replayable = false;
         if (TryCandidate(candidate)) break;
         if (Stopped()) break;
         next = nullptr;
@@ -1645,6 +1899,10 @@ void Matcher::Run() {
         cache = nullptr;
     }
     first = t.foundSymbol;
+    if (cache) {
+        sequence = cache->replay.NextSequence(t.pass);
+        if (t.pass >= 2 && Replay()) return;
+    }
     // A line matched before whose outcome follows from its text: that outcome.
     ResultMemo::Entry* known = nullptr;
     ResultMemo::Key key = {};
@@ -1675,6 +1933,7 @@ void Matcher::Run() {
     // Every run learns how far its attempts fail on the text; a resumed one from where it starts.
     seen = startSeen;
     prefixOpen = learnable = root != nullptr;
+    replayable = cache && t.pass <= 1 && t.lineError == 0 && !(t.condState & 6);
     if (start) {
         // What the attempts read before they write it.
         const uint16_t lineError = t.lineError, lineErrorColumn = t.lineErrorColumn;
@@ -1723,7 +1982,10 @@ void Matcher::Run() {
         t.codeCount = static_cast<int16_t>(n > formCount ? n : formCount);
         // Kept where the line's outcome follows from its text: no value decided it, and it is not in
         // skipped text (where errors are not recorded, so a failure could look like a success).
-        if (keyed && onlyTextFailures && textOnly && !(t.condState & 6)) Keep(known, key);
+        if (keyed && onlyTextFailures && textOnly && !(t.condState & 6))
+            Keep(known, key);
+        else if (replayable && readCount > 0 && t.lineError == 0)
+            KeepForReplay();
     } else {
         if (t.bestError > t.lineError) {
             t.lineError = t.bestError;

@@ -354,6 +354,19 @@ TEST(Matcher, FormChangeBetweenPassesIsSettledByAPhasePass) {
     EXPECT_EQ(here->value, 0x103);
 }
 
+// A later pass takes a line's first-pass outcome only where it reads the same values at the same
+// address. The first pass reads HERE as 0100H (AWAY is still undefined when HERE is set) and J AWAY in
+// its short form; the second reads HERE as 0300H, and J AWAY grows to 3 bytes, which moves J 0F2H.
+TEST(Matcher, FirstPassOutcomeIsNotTakenWhereAValueOrTheAddressChanged) {
+    std::string table = Table("", "2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
+                              "12,{5}^300000:\n14,{2}^8000:\n", "J |14|12^:\nX |12^:\n");
+    auto r = WithTable(table, "HERE EQU AWAY\n    X HERE\n    J AWAY\n    J 0F2H\n    ORG 0300H\nAWAY\n");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X HERE")), "300300");
+    // At 0106H: F2H - 0106H - 2 = -16H (EAH); at its first-pass address 0105H it would be EBH.
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    J 0F2H")), "80EA");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    J AWAY")), "300300");
+}
+
 // Operands with every expression error: each is reported by the one expression form (12) and is the
 // line's error; nothing else goes wrong.
 struct ExpressionCase {

@@ -1,0 +1,143 @@
+#include "replay_log.h"
+
+#include <cstring>
+#include <new>
+
+namespace tmk {
+
+namespace {
+
+// A line as stored: this header, the reads, the inserted values, then the text.
+struct StoredLine {
+    uint32_t sequence;
+    uint32_t shape; // index into the shapes
+    int32_t locationCounter;
+    int32_t fieldValue;
+    int32_t operandValue;
+    uint16_t wordOffset;
+    uint16_t textLength;
+    uint16_t tokenStart;
+};
+struct StoredRead {
+    uint16_t from, end, tokenStart;
+    int32_t value;
+};
+
+size_t StoredSize(const ReplayLog::Shape& shape, size_t textLength) {
+    return sizeof(StoredLine) + shape.reads * sizeof(StoredRead) + shape.inserts * sizeof(int32_t) +
+           textLength;
+}
+
+// Of the parts that tell shapes apart most often (the slot's shape is compared whole anyway).
+uint64_t HashOf(const ReplayLog::Shape& shape) {
+    uint64_t h = reinterpret_cast<uintptr_t>(shape.found) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ reinterpret_cast<uintptr_t>(shape.formBytes)) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ static_cast<uint64_t>(shape.reads << 8 | shape.inserts)) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+} // namespace
+
+uint32_t ReplayLog::Intern(const Shape& shape) {
+    // The shapes of one program are few: one slot per hash keeps the common ones without a table that
+    // grows; a shape that meets another in its slot is kept again.
+    uint32_t& slot = recentShapes[HashOf(shape) % kRecentShapes];
+    if (slot && memcmp(&shapes[slot - 1], &shape, sizeof shape) == 0) return slot - 1;
+    if (used + sizeof shape > kMaxBytes || shapes.size() >= UINT32_MAX - 1) return kNone;
+    shapes.push_back(shape);
+    used += sizeof shape;
+    slot = static_cast<uint32_t>(shapes.size());
+    return slot - 1;
+}
+
+bool ReplayLog::Add(uint32_t sequence, const Shape& shape, const Line& line) {
+    if (shape.reads > kMaxReads || shape.inserts > kMaxInserts) return false;
+    size_t size = StoredSize(shape, line.textLength);
+    if (size > kBlockBytes || used + size > kMaxBytes) return false;
+    uint32_t index;
+    try {
+        index = Intern(shape);
+        if (index == kNone) return false;
+        if (blocks.empty() || blocks.back().size + size > kBlockBytes) {
+            Block block;
+            block.data.reset(new uint8_t[kBlockBytes]);
+            blocks.push_back(std::move(block));
+        }
+    } catch (const std::bad_alloc&) {
+        return false; // not kept: the line is matched again
+    }
+    Block& block = blocks.back();
+    uint8_t* p = block.data.get() + block.size;
+    StoredLine stored = {sequence,          index,           line.locationCounter, line.fieldValue,
+                         line.operandValue, line.wordOffset, line.textLength,      line.tokenStart};
+    memcpy(p, &stored, sizeof stored);
+    p += sizeof stored;
+    for (int i = 0; i < shape.reads; ++i) {
+        StoredRead r = {line.reads[i].from, line.reads[i].end, line.reads[i].tokenStart, line.reads[i].value};
+        memcpy(p, &r, sizeof r);
+        p += sizeof r;
+    }
+    memcpy(p, line.inserts, shape.inserts * sizeof(int32_t));
+    p += shape.inserts * sizeof(int32_t);
+    memcpy(p, line.text, line.textLength);
+    block.size += size;
+    used += size;
+    return true;
+}
+
+uint32_t ReplayLog::FirstSequence() const {
+    StoredLine stored;
+    memcpy(&stored, blocks[0].data.get(), sizeof stored);
+    return stored.sequence;
+}
+
+bool ReplayLog::Take(uint32_t sequence, Line& line) {
+    nextKept = kNoSequence;
+    while (readBlock < blocks.size()) {
+        const Block& block = blocks[readBlock];
+        if (readOffset >= block.size) {
+            ++readBlock;
+            readOffset = 0;
+            continue;
+        }
+        const uint8_t* p = block.data.get() + readOffset;
+        StoredLine stored;
+        memcpy(&stored, p, sizeof stored);
+        if (stored.sequence > sequence) {
+            nextKept = stored.sequence;
+            return false;
+        }
+        const Shape& shape = shapes[stored.shape];
+        readOffset += StoredSize(shape, stored.textLength);
+        if (stored.sequence < sequence) continue;
+        p += sizeof stored;
+        line.shape = &shape;
+        line.locationCounter = stored.locationCounter;
+        line.fieldValue = stored.fieldValue;
+        line.operandValue = stored.operandValue;
+        line.wordOffset = stored.wordOffset;
+        line.textLength = stored.textLength;
+        line.tokenStart = stored.tokenStart;
+        for (int i = 0; i < shape.reads; ++i) {
+            StoredRead r;
+            memcpy(&r, p, sizeof r);
+            p += sizeof r;
+            line.reads[i] = {r.from, r.end, r.tokenStart, r.value};
+        }
+        memcpy(line.inserts, p, shape.inserts * sizeof(int32_t));
+        p += shape.inserts * sizeof(int32_t);
+        line.text = reinterpret_cast<const char*>(p);
+        // The next line's sequence, for MayHave.
+        if (readOffset < block.size) {
+            memcpy(&stored, block.data.get() + readOffset, sizeof stored);
+            nextKept = stored.sequence;
+        } else if (readBlock + 1 < blocks.size()) {
+            memcpy(&stored, blocks[readBlock + 1].data.get(), sizeof stored);
+            nextKept = stored.sequence;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace tmk

@@ -1,0 +1,125 @@
+// What the first pass learnt about instruction lines whose outcome depended on values: the entry and
+// form that matched, every value the attempts read from the source (where, up to where, and what the
+// scanner was left with), the fields the matching form inserts, and what the match left behind. A later
+// pass whose line has the same text, stands at the same address and reads the same values at the same
+// places would make the same attempts with the same results, so it can take the outcome as it stands.
+//
+// Lines of one kind (same entry, form and way of reading) share one Shape; a Line holds what differs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace tmk {
+
+struct SymbolRecord;
+
+class ReplayLog {
+  public:
+    static constexpr int kMaxReads = 4;
+    static constexpr int kMaxInserts = 4;
+    // Lines, shapes and their index together; after that nothing more is kept.
+    static constexpr size_t kMaxBytes = size_t{32} << 20;
+
+    // One evaluation of source text: the state it started from and the scanner state it left, apart from
+    // the positions and the value (in ReadAt).
+    struct Read {
+        uint32_t tokenKind;
+        int32_t tokenValue;
+        int16_t codeCount;
+        int16_t tokenPushedBack;
+        char separator;
+        char unused[3];
+    };
+    // Compared and hashed as bytes: filled after a memset, without padding of its own.
+    struct Shape {
+        const SymbolRecord* first; // the entry the mnemonic found
+        const SymbolRecord* found; // the entry that matched
+        const uint8_t* bytes;      // its opcode bytes
+        const uint8_t* formBytes;  // the matching form's bytes; null without a form
+        uint32_t tokenKind;        // the scanner's token after the match
+        int32_t tokenValue;
+        uint32_t fieldTokenHint;
+        int32_t expressionDepth;
+        int16_t n;          // opcode bytes of the entry
+        int16_t formCount;  // bytes of the form
+        int16_t clearCount; // the byte count the matching attempt started with
+        int16_t tokenPushedBack;
+        int16_t undefinedInPass1;
+        int16_t expressionError;
+        char separator;
+        uint8_t caseSensitive;
+        uint8_t reads;
+        uint8_t inserts;
+        Read read[kMaxReads];
+        uint8_t insertPosition[kMaxInserts];
+        uint8_t insertWidth[kMaxInserts];
+    };
+    static_assert(std::has_unique_object_representations_v<Shape> && sizeof(Shape) % 8 == 0,
+                  "shapes are compared and hashed as bytes");
+    // Positions are offsets into the prepared line.
+    struct ReadAt {
+        uint16_t from, end, tokenStart;
+        int32_t value;
+    };
+    // Filled as far as its shape says (no initialisers: one is made for every line that may have one).
+    struct Line {
+        const Shape* shape;
+        int32_t locationCounter;
+        int32_t fieldValue;
+        int32_t operandValue;
+        uint16_t wordOffset; // where the operation word starts
+        uint16_t textLength; // from there to the newline, inclusive
+        uint16_t tokenStart; // the scanner's token start after the match
+        ReadAt reads[kMaxReads];
+        int32_t inserts[kMaxInserts]; // the values of the shape's fields, in order
+        const char* text;
+    };
+
+    // Counts the instruction lines of a pass; a new pass starts again before the first line kept.
+    uint32_t NextSequence(int pass) {
+        if (pass != currentPass) {
+            currentPass = pass;
+            sequence = 0;
+            readBlock = 0;
+            readOffset = 0;
+            nextKept = blocks.empty() ? kNoSequence : FirstSequence();
+        }
+        return sequence++;
+    }
+    // Whether a line may be kept for `sequence` (a quick test before Take).
+    bool MayHave(uint32_t sequence) const { return sequence >= nextKept; }
+    // Keeps line `sequence` of the first pass (shape.reads reads, shape.inserts fields). False when full.
+    bool Add(uint32_t sequence, const Shape& shape, const Line& line);
+    // The line kept for `sequence` of the current pass, if any; lines kept for earlier ones are passed
+    // over for good.
+    bool Take(uint32_t sequence, Line& line);
+    size_t Bytes() const { return used; }
+
+  private:
+    static constexpr size_t kBlockBytes = size_t{1} << 20;
+    static constexpr size_t kRecentShapes = 1024;
+    struct Block {
+        std::unique_ptr<uint8_t[]> data;
+        size_t size = 0;
+    };
+    std::vector<Block> blocks;
+    std::deque<Shape> shapes;                  // stable addresses
+    uint32_t recentShapes[kRecentShapes] = {}; // 1 + index into shapes, by a hash of the shape
+    size_t used = 0;
+    int currentPass = 0;
+    uint32_t sequence = 0;
+    size_t readBlock = 0, readOffset = 0;
+    static constexpr uint32_t kNoSequence = UINT32_MAX;
+    uint32_t nextKept = kNoSequence; // the sequence of the line at the reading position
+    uint32_t FirstSequence() const;
+
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t Intern(const Shape& shape); // its index; kNone when full
+};
+
+} // namespace tmk
