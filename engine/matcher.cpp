@@ -595,6 +595,7 @@ class Matcher {
         const char* tokenStart;
         int16_t tokenPushedBack;
         int16_t undefinedInPass1;
+        int logged; // its index among the reads noted for a later pass, or -1
     };
     static constexpr int kReadings = 8;
     Reading readings[kReadings];
@@ -605,19 +606,27 @@ class Matcher {
     // A first pass notes what a run that its values decided read and inserted (see ReplayLog); a later
     // pass repeats the run's outcome where its line reads the same. `replayable` holds while the run
     // reads nothing but the source, its values and what was read from the table in advance.
+    // `checked` holds while every operand's field was checked from what was read in advance (the
+    // checks are noted), `exact` while no forward reference was counted as 0 or the location counter.
     bool replayable = false;
+    bool checked = false;
+    bool exact = true;
     uint32_t sequence = 0; // of the line among the pass's instruction lines
+    // What is noted, as far as the counts go (no initialisers: a Matcher is made for every line).
+    ReplayLog::Shape noted;
+    ReplayLog::Line notedLine;
     int readCount = 0;
-    ReplayLog::Read reads[ReplayLog::kMaxReads];
-    ReplayLog::ReadAt readsAt[ReplayLog::kMaxReads];
-    int insertCount = 0; // of the attempt made last
-    uint8_t insertPosition[ReplayLog::kMaxInserts], insertWidth[ReplayLog::kMaxInserts];
-    int32_t insertValue[ReplayLog::kMaxInserts];
+    int operandRead = -1; // the noted read of the operand read last
+    int checkCount = 0;
+    int lastCheck = -1;     // the check of the operand read last; -1 after a name
+    int insertCount = 0;    // of the attempt made last
     int16_t clearCount = 0; // the byte count the attempt made last started with
     void NoteRead(const char* from, int32_t value);
+    void NoteCheck(const CompiledField* field, uint8_t outcome);
     void NoteInsert(int position, int width, int32_t value);
     void KeepForReplay();
     bool Replay();
+    bool Recheck(const ReplayLog::Shape& shape, const int32_t* values, int32_t* fieldValues);
     void Keep(ResultMemo::Entry* known, const ResultMemo::Key& key);
 
     bool TryCandidate(const SymbolRecord* candidate);
@@ -628,7 +637,7 @@ class Matcher {
     const CompiledExpression* Known(const Cursor& field, const CompiledField* compiled, int32_t& v);
     void LeaveAfter(Cursor& field, const CompiledExpression& e);
     void CheckRange(Cursor& field, const CompiledField* compiled, const char* errorAt);
-    bool ValueAndRange(Cursor& field, const CompiledField* compiled);
+    bool ValueAndRange(Cursor& field, const CompiledField* compiled, uint8_t& outcome);
     bool Value(const CompiledExpression& e, int32_t& v);
     // A range error stands one before the source position.
     const char* RangeErrorAt() const {
@@ -1008,7 +1017,7 @@ inline bool Matcher::Value(const CompiledExpression& e, int32_t& v) {
 // A plain field's value and range check where all three expressions were read in advance: what
 // EvaluateField and CheckRange do, without looking for each expression. False where the evaluator must
 // read one of them (nothing is changed then).
-bool Matcher::ValueAndRange(Cursor& field, const CompiledField* compiled) {
+bool Matcher::ValueAndRange(Cursor& field, const CompiledField* compiled, uint8_t& outcome) {
     if (!compiled || !compiled->valueAndRange[0] || t.separator != ',') return false;
     int32_t value, maximum, minimum;
     if (!Value(*compiled->valueAndRange[0], value) || !Value(*compiled->valueAndRange[1], maximum) ||
@@ -1017,8 +1026,9 @@ bool Matcher::ValueAndRange(Cursor& field, const CompiledField* compiled) {
     t.fieldValue = value;
     LeaveAfter(field, *compiled->valueAndRange[2]); // as reading the three leaves it
     const char* errorAt = RangeErrorAt();
-    if (maximum > t.operandValue) t.RecordError(36, errorAt);
-    if (minimum < t.operandValue) t.RecordError(36, errorAt);
+    outcome = static_cast<uint8_t>((maximum > t.operandValue ? 1 : 0) | (minimum < t.operandValue ? 2 : 0));
+    if (outcome & 1) t.RecordError(36, errorAt);
+    if (outcome & 2) t.RecordError(36, errorAt);
     return true;
 }
 
@@ -1378,8 +1388,10 @@ void Matcher::Operand() {
         }
         learnable = false;
     }
-    bool checked = false; // the value and its range
+    bool rangeChecked = false; // the value and its range
     if (nameList) {
+        lastCheck = -1;
+        if (!(compiled && compiled->fixedListKey)) checked = false; // the list depends on a value
         if (isList) t.operandValue = 0;
         int32_t listKey = EvaluateField(fieldText, compiled);
         const SymbolRecord* list = t.tables[0][static_cast<uint32_t>(listKey) % 256];
@@ -1432,10 +1444,17 @@ void Matcher::Operand() {
         if (next != '\0' && KindType(t.token->kind) == kTypeSeparator && source.current > source.start)
             --source.current;
         t.separator = ',';
-        checked = ValueAndRange(fieldText, compiled);
-        if (!checked) t.fieldValue = EvaluateField(fieldText, compiled);
+        uint8_t outcome = 0;
+        rangeChecked = ValueAndRange(fieldText, compiled, outcome);
+        if (rangeChecked) {
+            if (replayable) NoteCheck(compiled, outcome);
+        } else {
+            checked = false;
+            lastCheck = -1;
+            t.fieldValue = EvaluateField(fieldText, compiled);
+        }
     }
-    if (!checked) CheckRange(fieldText, compiled, RangeErrorAt());
+    if (!rangeChecked) CheckRange(fieldText, compiled, RangeErrorAt());
     if (t.mismatch == 0 && t.lineError == 0) {
         if (t.pass >= 2)
             Insert(position, width, t.fieldValue);
@@ -1471,10 +1490,12 @@ int32_t Matcher::EvaluateOperand(char next) {
         t.undefinedInPass1 = r.undefinedInPass1;
         t.expressionError = kOff;
         t.expressionDepth = 0;
+        operandRead = r.logged;
         return r.value;
     }
     bool clean = t.lineError == 0;
     int32_t value = t.EvaluateExpression(source);
+    operandRead = -1;
     if (replayable) {
         if (clean)
             NoteRead(from, value);
@@ -1493,7 +1514,8 @@ int32_t Matcher::EvaluateOperand(char next) {
                                     t.token->value,
                                     t.tokenStart,
                                     t.tokenPushedBack,
-                                    t.undefinedInPass1};
+                                    t.undefinedInPass1,
+                                    operandRead};
     return value;
 }
 
@@ -1504,23 +1526,30 @@ inline bool InLine(const TTmk& t, const char* p) {
 // A value the attempts read from the source: kept where the evaluator read it without an error, to an
 // end token without a name, and without a forward reference (which a later pass reads otherwise).
 void Matcher::NoteRead(const char* from, int32_t value) {
-    if (readCount >= ReplayLog::kMaxReads || t.lineError != 0 || t.expressionError || t.undefinedInPass1 ||
+    if (readCount >= ReplayLog::kMaxReads || t.lineError != 0 || t.expressionError ||
         t.expressionDepth != 0 || t.token->name()[0] != '\0' || !InLine(t, from) ||
         !InLine(t, t.lineCursor.current) || !InLine(t, t.tokenStart)) {
         replayable = false;
         return;
     }
-    ReplayLog::Read& r = reads[readCount];
-    memset(&r, 0, sizeof r);
-    r.tokenKind = t.token->kind;
-    r.tokenValue = t.token->value;
-    r.codeCount = t.codeCount;
-    r.tokenPushedBack = t.tokenPushedBack;
-    r.separator = t.separator;
-    readsAt[readCount] = {static_cast<uint16_t>(from - t.line),
-                          static_cast<uint16_t>(t.lineCursor.current - t.line),
-                          static_cast<uint16_t>(t.tokenStart - t.line), value};
+    if (t.undefinedInPass1) exact = false; // a later pass reads another value
+    operandRead = readCount;
+    noted.read[readCount] = {t.token->kind, t.token->value, t.codeCount, t.tokenPushedBack, t.separator, {}};
+    notedLine.reads[readCount] = {static_cast<uint16_t>(from - t.line),
+                                  static_cast<uint16_t>(t.lineCursor.current - t.line),
+                                  static_cast<uint16_t>(t.tokenStart - t.line), value};
     ++readCount;
+}
+
+// An operand's field checked against its range, from what was read in advance.
+void Matcher::NoteCheck(const CompiledField* field, uint8_t outcome) {
+    lastCheck = -1;
+    if (checkCount >= ReplayLog::kMaxChecks || operandRead < 0) {
+        checked = false;
+        return;
+    }
+    noted.check[checkCount] = {field, t.codeCount, static_cast<uint8_t>(operandRead), outcome, {}};
+    lastCheck = checkCount++;
 }
 
 void Matcher::NoteInsert(int position, int width, int32_t value) {
@@ -1528,22 +1557,23 @@ void Matcher::NoteInsert(int position, int width, int32_t value) {
         replayable = false;
         return;
     }
-    insertPosition[insertCount] = static_cast<uint8_t>(position);
-    insertWidth[insertCount] = static_cast<uint8_t>(width);
-    insertValue[insertCount] = value;
+    noted.insertPosition[insertCount] = static_cast<uint8_t>(position);
+    noted.insertWidth[insertCount] = static_cast<uint8_t>(width);
+    noted.insertCheck[insertCount] = lastCheck >= 0 ? static_cast<uint8_t>(lastCheck) : ReplayLog::kNoCheck;
+    notedLine.inserts[insertCount] = value;
     ++insertCount;
 }
 
 // After a first-pass run that succeeded and that its values decided: what a later pass needs to see
 // that its line reads the same, and what the run left.
 void Matcher::KeepForReplay() {
-    if (!compact.valid) return;
+    if (!compact.valid || (!exact && !checked)) return; // a later pass could not take it
     const char* newline = compact.after[compact.count - 1];
     if (*newline != '\n' || !InLine(t, t.wordStart) || !InLine(t, newline) || !InLine(t, t.tokenStart) ||
         t.token->name()[0] != '\0' || t.fieldCursor || t.fieldTokens || t.fieldTokenHint > UINT32_MAX)
         return;
-    ReplayLog::Shape shape;
-    memset(&shape, 0, sizeof shape); // compared as bytes
+    // The rest of what the shape and the line hold.
+    ReplayLog::Shape& shape = noted;
     shape.first = first;
     shape.found = t.foundSymbol;
     shape.bytes = bytes;
@@ -1556,22 +1586,17 @@ void Matcher::KeepForReplay() {
     shape.formCount = static_cast<int16_t>(form ? c : 0);
     shape.clearCount = clearCount;
     shape.tokenPushedBack = t.tokenPushedBack;
-    shape.undefinedInPass1 = t.undefinedInPass1;
     shape.expressionError = t.expressionError;
     shape.separator = t.separator;
     shape.caseSensitive = t.caseSensitive != 0;
     shape.reads = static_cast<uint8_t>(readCount);
     shape.inserts = static_cast<uint8_t>(insertCount);
-    ReplayLog::Line line;
-    for (int i = 0; i < readCount; ++i) {
-        shape.read[i] = reads[i];
-        line.reads[i] = readsAt[i];
-    }
-    for (int i = 0; i < insertCount; ++i) {
-        shape.insertPosition[i] = insertPosition[i];
-        shape.insertWidth[i] = insertWidth[i];
-        line.inserts[i] = insertValue[i];
-    }
+    shape.checks = static_cast<uint8_t>(checked ? checkCount : 0);
+    shape.finalCheck = lastCheck >= 0 ? static_cast<uint8_t>(lastCheck) : ReplayLog::kNoCheck;
+    shape.exact = exact;
+    shape.checked = checked;
+    memset(shape.unused, 0, sizeof shape.unused);
+    ReplayLog::Line& line = notedLine;
     line.locationCounter = t.locationCounter;
     line.fieldValue = t.fieldValue;
     line.operandValue = t.operandValue;
@@ -1582,17 +1607,18 @@ void Matcher::KeepForReplay() {
     cache->replay.Add(sequence, shape, line);
 }
 
-// A later pass: the line kept for this one, if its text, address and mode are the same and it reads the
-// same values where the first pass's attempts read them. Those attempts would then run as they ran,
-// and the line ends as they left it, with the fields inserted; otherwise nothing is changed.
+// A later pass: the line kept for this one, if its text and mode are the same and its reads end as they
+// ended. With the first pass's values and address its attempts would run as they ran, and with others
+// where every range check they made comes out as it came out (nothing else in them depends on a value).
+// The line then ends as they left it, with the fields inserted; otherwise nothing is changed.
 bool Matcher::Replay() {
     if (!cache->replay.MayHave(sequence)) return false;
     ReplayLog::Line line;
     if (!cache->replay.Take(sequence, line)) return false;
     const ReplayLog::Shape& shape = *line.shape;
-    if (shape.first != first || shape.caseSensitive != (t.caseSensitive != 0) ||
-        line.locationCounter != t.locationCounter || (t.condState & 6) || t.lineError != 0 ||
-        t.wordStart != t.line + line.wordOffset || memcmp(t.wordStart, line.text, line.textLength) != 0)
+    if (shape.first != first || shape.caseSensitive != (t.caseSensitive != 0) || (t.condState & 6) ||
+        t.lineError != 0 || t.wordStart != t.line + line.wordOffset ||
+        memcmp(t.wordStart, line.text, line.textLength) != 0)
         return false;
     // What the reads change.
     const Cursor cursor = t.lineCursor;
@@ -1604,7 +1630,13 @@ bool Matcher::Replay() {
     const uint32_t tokenKind = t.token->kind;
     const int32_t tokenValue = t.token->value;
     const uint16_t lineErrorColumn = t.lineErrorColumn;
+    const int32_t operandValue = t.operandValue;
+    // Each read must end as it ended, without an error; with the values and the address of the first
+    // pass the attempts run as they ran, with others where every range check comes out as it came out.
+    int32_t values[ReplayLog::kMaxReads];
+    int32_t fieldValues[ReplayLog::kMaxChecks];
     bool same = true;
+    bool equal = shape.exact && line.locationCounter == t.locationCounter;
     for (int i = 0; i < shape.reads && same; ++i) {
         const ReplayLog::Read& r = shape.read[i];
         const ReplayLog::ReadAt& at = line.reads[i];
@@ -1613,13 +1645,14 @@ bool Matcher::Replay() {
         t.codeCount = r.codeCount;
         t.tokenPushedBack = kOff;
         t.undefinedInPass1 = kOff;
-        int32_t v = t.EvaluateExpression(t.lineCursor);
-        same = v == at.value && t.lineCursor.current == t.line + at.end &&
-               t.tokenStart == t.line + at.tokenStart && t.token->kind == r.tokenKind &&
-               t.token->value == r.tokenValue && t.token->name()[0] == '\0' &&
+        values[i] = t.EvaluateExpression(t.lineCursor);
+        equal = equal && values[i] == at.value;
+        same = t.lineCursor.current == t.line + at.end && t.tokenStart == t.line + at.tokenStart &&
+               t.token->kind == r.tokenKind && t.token->value == r.tokenValue && t.token->name()[0] == '\0' &&
                t.tokenPushedBack == r.tokenPushedBack && !t.undefinedInPass1 && t.lineError == 0 &&
                !t.expressionError && t.expressionDepth == 0;
     }
+    if (same && !equal) same = shape.checked && Recheck(shape, values, fieldValues);
     if (!same) {
         t.lineCursor = cursor;
         t.separator = separator;
@@ -1633,9 +1666,11 @@ bool Matcher::Replay() {
         t.token->value = tokenValue;
         t.lineError = 0;
         t.lineErrorColumn = lineErrorColumn;
+        t.operandValue = operandValue;
         return false;
     }
-    // As the run left the line (the errors of its failed attempts only ever decide a line that fails).
+    // As the run left the line (the errors of its failed attempts only ever decide a line that fails;
+    // after a read in a later pass no forward reference is left).
     t.foundSymbol = const_cast<SymbolRecord*>(shape.found);
     t.mismatch = 0;
     t.separator = shape.separator;
@@ -1644,15 +1679,19 @@ bool Matcher::Replay() {
     t.token->name()[0] = '\0';
     t.tokenPushedBack = shape.tokenPushedBack;
     t.tokenStart = t.line + line.tokenStart;
-    t.undefinedInPass1 = shape.undefinedInPass1;
+    t.undefinedInPass1 = kOff;
     t.expressionError = shape.expressionError;
     t.expressionDepth = shape.expressionDepth;
     t.fieldTokenHint = shape.fieldTokenHint;
-    t.fieldValue = line.fieldValue;
-    t.operandValue = line.operandValue;
+    const bool fromCheck = !equal && shape.finalCheck != ReplayLog::kNoCheck;
+    t.fieldValue = fromCheck ? fieldValues[shape.finalCheck] : line.fieldValue;
+    t.operandValue = fromCheck ? values[shape.check[shape.finalCheck].read] : line.operandValue;
     Clear(shape.clearCount);
-    for (int i = 0; i < shape.inserts; ++i)
-        Insert(shape.insertPosition[i], shape.insertWidth[i], line.inserts[i]);
+    for (int i = 0; i < shape.inserts; ++i) {
+        uint8_t check = shape.insertCheck[i];
+        int32_t value = equal || check == ReplayLog::kNoCheck ? line.inserts[i] : fieldValues[check];
+        Insert(shape.insertPosition[i], shape.insertWidth[i], value);
+    }
     t.DefineLabel();
     for (int i = 0; i < shape.n; ++i)
         t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.bytes[i]);
@@ -1660,6 +1699,25 @@ bool Matcher::Replay() {
         t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.formBytes[i]);
     t.codeCount = shape.n > shape.formCount ? shape.n : shape.formCount;
     t.lineCursor.current = t.wordStart + line.textLength - 1; // at the newline, as after every match
+    return true;
+}
+
+// The range checks of a kept line with the values read now (a later pass: no forward reference is
+// counted as 0): true where each comes out as it came out, with the fields' values.
+bool Matcher::Recheck(const ReplayLog::Shape& shape, const int32_t* values, int32_t* fieldValues) {
+    for (int k = 0; k < shape.checks; ++k) {
+        const ReplayLog::Check& check = shape.check[k];
+        const CompiledField* field = static_cast<const CompiledField*>(check.field);
+        t.operandValue = values[check.read];
+        t.codeCount = check.codeCount;
+        int32_t maximum, minimum;
+        if (!Value(*field->valueAndRange[0], fieldValues[k]) || !Value(*field->valueAndRange[1], maximum) ||
+            !Value(*field->valueAndRange[2], minimum))
+            return false;
+        uint8_t outcome =
+            static_cast<uint8_t>((maximum > t.operandValue ? 1 : 0) | (minimum < t.operandValue ? 2 : 0));
+        if (outcome != check.outcome) return false;
+    }
     return true;
 }
 
@@ -1933,7 +1991,7 @@ void Matcher::Run() {
     // Every run learns how far its attempts fail on the text; a resumed one from where it starts.
     seen = startSeen;
     prefixOpen = learnable = root != nullptr;
-    replayable = cache && t.pass <= 1 && t.lineError == 0 && !(t.condState & 6);
+    replayable = checked = cache && t.pass <= 1 && t.lineError == 0 && !(t.condState & 6);
     if (start) {
         // What the attempts read before they write it.
         const uint16_t lineError = t.lineError, lineErrorColumn = t.lineErrorColumn;
@@ -1951,6 +2009,7 @@ void Matcher::Run() {
         }
         if (start) {
             prefixOpen = learnable = false;
+            checked = false; // the checks of both runs are noted
             t.foundSymbol = const_cast<SymbolRecord*>(first);
             t.lineError = lineError;
             t.lineErrorColumn = lineErrorColumn;

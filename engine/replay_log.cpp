@@ -1,5 +1,6 @@
 #include "replay_log.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -30,28 +31,43 @@ size_t StoredSize(const ReplayLog::Shape& shape, size_t textLength) {
 
 // Of the parts that tell shapes apart most often (the slot's shape is compared whole anyway).
 uint64_t HashOf(const ReplayLog::Shape& shape) {
-    uint64_t h = reinterpret_cast<uintptr_t>(shape.found) * 0x9E3779B97F4A7C15ull;
-    h = (h ^ reinterpret_cast<uintptr_t>(shape.formBytes)) * 0x9E3779B97F4A7C15ull;
-    h = (h ^ static_cast<uint64_t>(shape.reads << 8 | shape.inserts)) * 0x9E3779B97F4A7C15ull;
+    constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    uint64_t h = reinterpret_cast<uintptr_t>(shape.found) * kMix;
+    h = (h ^ reinterpret_cast<uintptr_t>(shape.formBytes)) * kMix;
+    h = (h ^
+         (uint64_t{shape.reads} | uint64_t{shape.inserts} << 8 | uint64_t{shape.checks} << 16 |
+          uint64_t{shape.exact} << 24 | uint64_t{shape.checked} << 32 | uint64_t{shape.finalCheck} << 40)) *
+        kMix;
+    for (int i = 0; i < shape.checks && i < ReplayLog::kMaxChecks; ++i)
+        h = (h ^ reinterpret_cast<uintptr_t>(shape.check[i].field) ^ shape.check[i].outcome) * kMix;
     return h ^ (h >> 29);
 }
 
 } // namespace
 
+bool ReplayLog::SameShape(const Shape& a, const Shape& b) {
+    return memcmp(&a, &b, offsetof(Shape, read)) == 0 &&
+           memcmp(a.read, b.read, a.reads * sizeof(Read)) == 0 &&
+           memcmp(a.check, b.check, a.checks * sizeof(Check)) == 0 &&
+           memcmp(a.insertPosition, b.insertPosition, a.inserts) == 0 &&
+           memcmp(a.insertWidth, b.insertWidth, a.inserts) == 0 &&
+           memcmp(a.insertCheck, b.insertCheck, a.inserts) == 0;
+}
+
 uint32_t ReplayLog::Intern(const Shape& shape) {
     // The shapes of one program are few: one slot per hash keeps the common ones without a table that
     // grows; a shape that meets another in its slot is kept again.
     uint32_t& slot = recentShapes[HashOf(shape) % kRecentShapes];
-    if (slot && memcmp(&shapes[slot - 1], &shape, sizeof shape) == 0) return slot - 1;
+    if (slot && SameShape(shapes[slot - 1], shape)) return slot - 1;
     if (used + sizeof shape > kMaxBytes || shapes.size() >= UINT32_MAX - 1) return kNone;
-    shapes.push_back(shape);
+    memcpy(&shapes.emplace_back(), &shape, sizeof shape); // as far as it is filled
     used += sizeof shape;
     slot = static_cast<uint32_t>(shapes.size());
     return slot - 1;
 }
 
 bool ReplayLog::Add(uint32_t sequence, const Shape& shape, const Line& line) {
-    if (shape.reads > kMaxReads || shape.inserts > kMaxInserts) return false;
+    if (shape.reads > kMaxReads || shape.inserts > kMaxInserts || shape.checks > kMaxChecks) return false;
     size_t size = StoredSize(shape, line.textLength);
     if (size > kBlockBytes || used + size > kMaxBytes) return false;
     uint32_t index;

@@ -1,8 +1,9 @@
 // What the first pass learnt about instruction lines whose outcome depended on values: the entry and
 // form that matched, every value the attempts read from the source (where, up to where, and what the
-// scanner was left with), the fields the matching form inserts, and what the match left behind. A later
-// pass whose line has the same text, stands at the same address and reads the same values at the same
-// places would make the same attempts with the same results, so it can take the outcome as it stands.
+// scanner was left with), the range checks the attempts made, the fields the matching form inserts, and
+// what the match left behind. A later pass whose line has the same text and reads the same values at the
+// same address would make the same attempts with the same results, so it can take the outcome as it
+// stands; with other values it can, where every range check comes out as it did.
 //
 // Lines of one kind (same entry, form and way of reading) share one Shape; a Line holds what differs.
 #pragma once
@@ -21,7 +22,9 @@ struct SymbolRecord;
 class ReplayLog {
   public:
     static constexpr int kMaxReads = 4;
+    static constexpr int kMaxChecks = 6;
     static constexpr int kMaxInserts = 4;
+    static constexpr uint8_t kNoCheck = 0xFF; // an inserted value or operand that no value decided
     // Lines, shapes and their index together; after that nothing more is kept.
     static constexpr size_t kMaxBytes = size_t{32} << 20;
 
@@ -35,7 +38,17 @@ class ReplayLog {
         char separator;
         char unused[3];
     };
-    // Compared and hashed as bytes: filled after a memset, without padding of its own.
+    // One operand's field checked against its range: which read gave the operand, the field (opaque
+    // here: what the matcher read from the table in advance), and which of the maximum and minimum
+    // failed (bits 0 and 1).
+    struct Check {
+        const void* field;
+        int16_t codeCount;
+        uint8_t read;
+        uint8_t outcome;
+        char unused[4];
+    };
+    // Compared as bytes up to `read`, and then as far as the counts go; without padding of its own.
     struct Shape {
         const SymbolRecord* first; // the entry the mnemonic found
         const SymbolRecord* found; // the entry that matched
@@ -49,18 +62,29 @@ class ReplayLog {
         int16_t formCount;  // bytes of the form
         int16_t clearCount; // the byte count the matching attempt started with
         int16_t tokenPushedBack;
-        int16_t undefinedInPass1;
         int16_t expressionError;
         char separator;
         uint8_t caseSensitive;
         uint8_t reads;
         uint8_t inserts;
+        uint8_t checks;
+        uint8_t finalCheck; // the check of the last operand read; kNoCheck after a name
+        // The values the first pass read are the values the line's outcome followed from (no forward
+        // reference counted as 0 or as the location counter).
+        uint8_t exact;
+        // Every operand's field was checked from what was read in advance: with other values, the
+        // checks can be made again and decide whether the attempts would run as they ran.
+        uint8_t checked;
+        char unused[6];
         Read read[kMaxReads];
+        Check check[kMaxChecks];
         uint8_t insertPosition[kMaxInserts];
         uint8_t insertWidth[kMaxInserts];
+        uint8_t insertCheck[kMaxInserts]; // the check whose field value is inserted; kNoCheck: a name's
+        char unused2[4];
     };
-    static_assert(std::has_unique_object_representations_v<Shape> && sizeof(Shape) % 8 == 0,
-                  "shapes are compared and hashed as bytes");
+    static_assert(std::has_unique_object_representations_v<Shape>, "shapes are compared as bytes");
+    static bool SameShape(const Shape& a, const Shape& b);
     // Positions are offsets into the prepared line.
     struct ReadAt {
         uint16_t from, end, tokenStart;

@@ -367,6 +367,21 @@ TEST(Matcher, FirstPassOutcomeIsNotTakenWhereAValueOrTheAddressChanged) {
     EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    J AWAY")), "300300");
 }
 
+// A forward reference reads as the location counter (relative fields) or 0 in the first pass. A later
+// pass takes the line's outcome only where its range checks come out the same with the value it reads,
+// and then inserts that value: J NEXT keeps its short form with the true offset, X NEXT and X FAR2 leave
+// the zero-page form that 0 took in the first pass.
+TEST(Matcher, ForwardReferenceTakesTheFirstPassOutcomeOnlyWhereItsChecksAgree) {
+    std::string table = Table("", "1,8,8,#,0,255\n2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
+                              "10,{1}^2000:\n12,{5}^300000:\n14,{2}^8000:\n", "J |14|12^:\nX |10|12^:\n");
+    auto r = WithTable(table, "    J NEXT\n    X NEXT\nNEXT\n    X FAR2\n    ORG 0300H\nFAR2\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    // NEXT = 0105H once X NEXT takes 3 bytes: 0105H - 0100H - 2 = 3.
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    J NEXT")), "8003");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X NEXT")), "300105");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X FAR2")), "300300");
+}
+
 // Operands with every expression error: each is reported by the one expression form (12) and is the
 // line's error; nothing else goes wrong.
 struct ExpressionCase {
