@@ -1,6 +1,7 @@
 // Statement processing: line number, label and operation word, dispatch, and the end of every line.
 //
 //   line -> [number] [label[:]] [operation operands] newline
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +31,28 @@ bool TTmk::AppendCode(int value) {
     }
     codeBytes[codeCount++] = static_cast<uint16_t>(value & 0xFF);
     return true;
+}
+
+SymbolRecord* TTmk::FindInstruction(const char* word, size_t length, NameLookup& lookup) {
+    // Every instruction line asks: most words are short, and a known one costs no hash and no probe.
+    KnownInstruction* known = nullptr;
+    uint64_t packed = 0;
+    if (length <= 8) {
+        if constexpr (std::endian::native == std::endian::little) {
+            memcpy(&packed, word, 8);
+            if (length < 8) packed &= (uint64_t{1} << (8 * length)) - 1;
+        } else {
+            for (size_t i = 0; i < length; ++i)
+                packed |= uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+        }
+        known = &knownInstructions[(packed * 0x9E3779B97F4A7C15ull) >> (64 - kKnownInstructionBits)];
+        if (known->generation == tableGeneration + 1 && known->word == packed && known->length == length)
+            return known->entry;
+    }
+    lookup = LookUpName(word, length);
+    SymbolRecord* entry = FindSymbol(lookup, kClassInstruction);
+    if (entry && known) *known = {packed, tableGeneration + 1, static_cast<uint32_t>(length), entry};
+    return entry;
 }
 
 void TTmk::ProcessLine() {
@@ -124,8 +147,8 @@ void TTmk::ProcessLine() {
         return;
     }
     // 11. Instruction, directive, macro.
-    NameLookup operation = LookUpName(text, textLength); // word characters only: a bare name
-    if (SymbolRecord* instruction = FindSymbol(operation, kClassInstruction)) {
+    NameLookup operation;
+    if (SymbolRecord* instruction = FindInstruction(text, textLength, operation)) {
         foundSymbol = instruction;
         MatchInstruction();
     } else if (SymbolRecord* directive = FindSymbol(operation, kClassDirective)) {

@@ -452,9 +452,8 @@ class TTmk {
     uint32_t expansionLines = 0;    // lines replayed since reading last came from a file
     uint32_t chainExpansions = 0;   // expansions started since reading last came from a file
     bool lastExpansionLine = false; // the current line closed an expansion
-    bool suppliedEnd = false;
-    bool expansionRunaway = false; // the current line stands for an expansion stopped without end       //
-                                   // the current line is the END supplied at the end of the main file
+    bool suppliedEnd = false;       // the current line is the END supplied at the end of the main file
+    bool expansionRunaway = false;  // the current line stands for an expansion stopped without end
 
     void DoMacro();
     void DoEndm();
@@ -466,6 +465,20 @@ class TTmk {
     // ---- CPU table (cputable.cpp) ----
     int16_t cpuLoaded = kOff;
     uint32_t tableGeneration = 0; // counts the entries loaded, so that what was read from them can expire
+    // The instruction entry that recent operation words of up to 8 characters found. The first entry
+    // of a name stays the first while entries are only added after it, so it is kept until a table
+    // loads (an entry not found is not kept: a word is looked up until it names an entry).
+    struct KnownInstruction {
+        uint64_t word = 0;       // its characters, the rest zero
+        uint32_t generation = 0; // tableGeneration + 1 when kept; 0: empty
+        uint32_t length = 0;
+        SymbolRecord* entry = nullptr;
+    };
+    static constexpr int kKnownInstructionBits = 8;
+    KnownInstruction knownInstructions[size_t{1} << kKnownInstructionBits] = {};
+    // FindSymbol(LookUpName(word, length), kClassInstruction) for an operation word in a buffer of at
+    // least 8 characters; `lookup` holds the word looked up whenever no entry is returned.
+    SymbolRecord* FindInstruction(const char* word, size_t length, NameLookup& lookup);
 
     void LoadCpuTable();
 

@@ -536,4 +536,43 @@ TEST(Matcher, FormThatAlwaysFailsBeforeTheOneThatMatches) {
     EXPECT_EQ(after->value, 0x104);
 }
 
+// Operation words of up to 8 characters are looked up once and then known; longer ones every time.
+// Many words, which must meet in the memo of known words, each find their own entry, also where they
+// share their first characters.
+TEST(Matcher, OperationWordsAroundEightCharacters) {
+    std::string entries = "ABCDEFG^0001:\nABCDEFGH^0002:\nABCDEFGHI^0003:\nAB^0004:\n";
+    std::string body = "    ABCDEFGH\n    ABCDEFG\n    ABCDEFGHI\n    AB\n    ABCDEFGHX\n";
+    std::vector<std::string> expected = {"0002", "0001", "0003", "0004", ""};
+    char text[32];
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 600; ++i) {
+            int k = round == 0 ? i : (i * 7) % 600; // the second round in another order
+            snprintf(text, sizeof text, "W%d", k);
+            if (round == 0) {
+                char bytes[8];
+                snprintf(bytes, sizeof bytes, "%04X", k + 0x100);
+                entries += std::string(text) + "^" + bytes + ":\n";
+            }
+            body += std::string("    ") + text + "\n";
+            snprintf(text, sizeof text, "%04X", k + 0x100);
+            expected.push_back(text);
+        }
+    }
+    body += "    ABCDEFGH\n    ABCDEFG\n    ABCDEFGHI\n    AB\n    ABCDEFGHX\n";
+    for (const char* bytes : {"0002", "0001", "0003", "0004", ""})
+        expected.push_back(bytes);
+    auto r = WithTable(Table("", "", "", entries), body);
+    std::vector<std::string> listed;
+    std::istringstream in(tmktest::ListingLines(r.listing));
+    for (std::string l; std::getline(in, l);)
+        if (l.size() > 36 && l.substr(32, 4) == "    " && (l[36] == 'W' || l[36] == 'A'))
+            listed.push_back(ListedBytes(l));
+    EXPECT_EQ(listed, expected);
+    // ABCDEFGHX names no entry, also the second time.
+    auto errors = Errors(r.errorFile);
+    ASSERT_EQ(errors.size(), 2u) << r.errorFile;
+    EXPECT_EQ(errors[0].code, 35u);
+    EXPECT_EQ(errors[1].code, 35u);
+}
+
 } // namespace
