@@ -16,7 +16,11 @@
 // state behind; a text that cannot be read in advance (a key that is a label, say) is read as before.
 // Beside the table, the cache remembers by source text where a line's attempts can start (the ones
 // before fail on the text alone) and the outcome of lines that their text alone decides.
+#include <bit>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -379,6 +383,12 @@ struct ResumeTrie {
 // Lines whose outcome follows from their text alone (no label, no location counter, every attempt
 // before the one that succeeded failed on the text): the entry that succeeded and the bytes, by text.
 // The bytes are known once the line has been matched in a pass that inserts fields.
+#ifdef __SSE2__
+// 16 bytes from kTextMasks + 15 - n keep the first n + 1 bytes of a block.
+alignas(16) constexpr unsigned char kTextMasks[31] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+#endif
+
 class ResultMemo {
   public:
     // At most about 16 MiB in all; after that nothing more is kept.
@@ -404,8 +414,39 @@ class ResultMemo {
         uint64_t hash;
     };
 
-    // The key of the text from `text` to its newline, inclusive; false for a text without one.
-    static bool MakeKey(const SymbolRecord* first, bool caseSensitive, const char* text, Key& key) {
+    // The key of the text from `text` to its newline, inclusive; false for a text without one. The
+    // text lies in a buffer that ends at `limit`.
+    static bool MakeKey(const SymbolRecord* first, bool caseSensitive, const char* text, const char* limit,
+                        Key& key) {
+#ifdef __SSE2__
+        // Most texts end within 16 characters: found and hashed in one block.
+        if (limit - text >= 16) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+            unsigned newline =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+            unsigned stops = newline | static_cast<unsigned>(
+                                           _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+            if (stops) {
+                int at = std::countr_zero(stops);
+                if (!(newline >> at & 1)) return false; // a terminator before the newline
+                // The characters after the newline are no part of the text.
+                __m128i kept = _mm_and_si128(
+                    block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTextMasks + 15 - at)));
+                uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(kept));
+                uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
+                // Mixed down to the low bits, which choose the slot.
+                uint64_t h = (low ^ reinterpret_cast<uintptr_t>(first)) * 0x9E3779B97F4A7C15ull;
+                h ^= std::rotl(high * 0xC2B2AE3D27D4EB4Full, 31) ^ (caseSensitive ? 2 : 0);
+                h ^= h >> 33;
+                h *= 0xFF51AFD7ED558CCDull;
+                h ^= h >> 33;
+                key = {first, caseSensitive, text, static_cast<size_t>(at + 1), h ? h : 1};
+                return true;
+            }
+        }
+#else
+        (void)limit;
+#endif
         uint64_t h = 1469598103934665603ull ^ reinterpret_cast<uintptr_t>(first) ^ (caseSensitive ? 2 : 0);
         const char* p = text;
         for (; *p != '\n'; ++p) {
@@ -451,7 +492,9 @@ class ResultMemo {
             codes.push_back(static_cast<uint8_t>(cells[i]));
         e.bytesKnown = true;
     }
-    const uint8_t* Bytes(const Entry& e) const { return codes.data() + e.bytes; }
+    const uint8_t* Bytes(const Entry& e) const {
+        return codes.data() + e.bytes;
+    }
 
   private:
     std::vector<Entry> slots;
@@ -1964,7 +2007,8 @@ void Matcher::Run() {
     // A line matched before whose outcome follows from its text: that outcome.
     ResultMemo::Entry* known = nullptr;
     ResultMemo::Key key = {};
-    bool keyed = cache && ResultMemo::MakeKey(first, t.caseSensitive != 0, t.wordStart, key);
+    bool keyed =
+        cache && ResultMemo::MakeKey(first, t.caseSensitive != 0, t.wordStart, t.line + kLineCapacity, key);
     if (keyed) {
         known = cache->results.Find(key);
         if (known && (t.pass < 2 || known->bytesKnown)) {

@@ -575,4 +575,19 @@ TEST(Matcher, OperationWordsAroundEightCharacters) {
     EXPECT_EQ(errors[1].code, 35u);
 }
 
+// Remembered outcomes are found by the whole text up to its newline: a text that begins another one, or
+// that another begins, is a line of its own (short texts and texts longer than 16 characters alike).
+TEST(Matcher, TextThatBeginsAnotherIsALineOfItsOwn) {
+    auto r = WithTable(ExampleTable(), "    LD A,#1\n    LD A,#12\n    LD A,#1\n    LD A,#12\n"
+                                       "    LD A,#1+1+1+1+1+1+1+1\n    LD A,#1+1+1+1+1+1+1+1+1\n"
+                                       "    LD A,#1+1+1+1+1+1+1+1\n    LD A,#1+1+1+1+1+1+1+1+1\n");
+    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#1"), (std::vector<std::string>{"1001", "1001"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#12"), (std::vector<std::string>{"100C", "100C"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#1+1+1+1+1+1+1+1"),
+              (std::vector<std::string>{"1008", "1008"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#1+1+1+1+1+1+1+1+1"),
+              (std::vector<std::string>{"1009", "1009"}));
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+}
+
 } // namespace
