@@ -640,8 +640,6 @@ class Matcher {
         int16_t undefinedInPass1;
         int logged; // its index among the reads noted for a later pass, or -1
     };
-    static constexpr int kReadings = 8;
-    Reading readings[kReadings];
     int readingCount = 0;
     int32_t EvaluateOperand(char next);
     void Learn(uint32_t& root);
@@ -655,9 +653,6 @@ class Matcher {
     bool checked = false;
     bool exact = true;
     uint32_t sequence = 0; // of the line among the pass's instruction lines
-    // What is noted, as far as the counts go (no initialisers: a Matcher is made for every line).
-    ReplayLog::Shape noted;
-    ReplayLog::Line notedLine;
     int readCount = 0;
     int operandRead = -1; // the noted read of the operand read last
     int checkCount = 0;
@@ -701,12 +696,6 @@ class Matcher {
 
     // The source from the mnemonic on without its blanks, as the loop over an entry's text reads it:
     // character j and the position after reading it. The end of the line is read again and again.
-    struct Compact {
-        char text[kLineCapacity];
-        const char* after[kLineCapacity];
-        size_t count = 0; // up to and including the end of the line
-        bool valid = false;
-    } compact;
     void CompactSource();
     char SourceChar(size_t j) const { return compact.text[j < compact.count ? j : compact.count - 1]; }
     // Where character j stands in the line (the end of the line for j past it).
@@ -724,6 +713,20 @@ class Matcher {
     const CompiledList* ListOf(const SymbolRecord* record);
     const CompiledList* CompileList(const SymbolRecord* record);
     bool ReadKeyAhead(const char* text, const char*& p, int64_t& key);
+
+    // The large parts last, after every member with an initial value: a Matcher is made for every
+    // line, and those values are then stored together. Without initial values themselves.
+    static constexpr int kReadings = 8;
+    Reading readings[kReadings];
+    // What is noted, as far as the counts go.
+    ReplayLog::Shape noted;
+    ReplayLog::Line notedLine;
+    struct Compact {
+        size_t count = 0; // up to and including the end of the line
+        bool valid = false;
+        char text[kLineCapacity];
+        const char* after[kLineCapacity];
+    } compact;
 };
 
 // A key of a group or marker read in advance: a plain number (what ReadKey reads from the text).
