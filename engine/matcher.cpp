@@ -1578,6 +1578,12 @@ void Matcher::NoteRead(const char* from, int32_t value) {
         replayable = false;
         return;
     }
+    // The byte count in an operand is the count of the form whose attempt read it first, and which
+    // attempt that is depends on where a run starts: such a read is not repeated.
+    if (memchr(from, '`', static_cast<size_t>(t.lineCursor.current - from))) {
+        replayable = false;
+        return;
+    }
     if (t.undefinedInPass1) exact = false; // a later pass reads another value
     operandRead = readCount;
     noted.read[readCount] = {t.token->kind, t.token->value, t.codeCount, t.tokenPushedBack, t.separator, {}};

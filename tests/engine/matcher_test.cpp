@@ -590,4 +590,14 @@ TEST(Matcher, TextThatBeginsAnotherIsALineOfItsOwn) {
     EXPECT_EQ(r.errors, 0) << r.errorFile;
 }
 
+// The byte count in an operand is the count of the form that matches. The first line's first-pass run
+// reads the operand first in the 2-byte form (which then fails on its X); the second pass starts at the
+// 3-byte form, where the same line must not take what its first pass read.
+TEST(Matcher, ByteCountInAnOperandIsTheMatchingForms) {
+    std::string table = Table("", "1,8,8,#,0,255\n", "10,{1},X^0000:\n11,{1},Y^000000:\n", "X |10-11^:\n");
+    auto r = WithTable(table, "    X ` ,Y\n    X ` ,Y\n");
+    EXPECT_EQ(AllListedBytes(r.listing, "    X ` ,Y"), (std::vector<std::string>{"000300", "000300"}));
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+}
+
 } // namespace
