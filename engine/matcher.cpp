@@ -1548,10 +1548,12 @@ int32_t Matcher::EvaluateOperand(char next) {
         else
             replayable = false;
     }
-    // The reading ends with a separator or the end of the line, whose token has no name.
+    // The reading ends with a separator or the end of the line, whose token has no name. One that reads
+    // the byte count is the count of this attempt's form only: other forms read it for themselves.
     uint32_t type = KindType(t.token->kind);
     if (!t.expressionError && readingCount < kReadings && t.token->name()[0] == '\0' &&
-        (type == kTypeSeparator || type == kTypeEndOfLine) && t.expressionDepth == 0)
+        (type == kTypeSeparator || type == kTypeEndOfLine) && t.expressionDepth == 0 &&
+        !memchr(from, '`', static_cast<size_t>(source.current - from)))
         readings[readingCount++] = {from,
                                     next,
                                     source.current,
@@ -1578,8 +1580,7 @@ void Matcher::NoteRead(const char* from, int32_t value) {
         replayable = false;
         return;
     }
-    // The byte count in an operand is the count of the form whose attempt read it first, and which
-    // attempt that is depends on where a run starts: such a read is not repeated.
+    // The byte count in an operand differs from form to form: a read of it is not repeated.
     if (memchr(from, '`', static_cast<size_t>(t.lineCursor.current - from))) {
         replayable = false;
         return;

@@ -590,13 +590,17 @@ TEST(Matcher, TextThatBeginsAnotherIsALineOfItsOwn) {
     EXPECT_EQ(r.errors, 0) << r.errorFile;
 }
 
-// The byte count in an operand is the count of the form that matches. The first line's first-pass run
-// reads the operand first in the 2-byte form (which then fails on its X); the second pass starts at the
-// 3-byte form, where the same line must not take what its first pass read.
+// The byte count in an operand is the count of the form that matches, also where an earlier form read
+// the same operand first: the 2-byte forms 10 and 12 read it (and fail: 2 is above 1, X is no Y), the
+// 3-byte forms 11 and 13 match. Both passes, first lines and repeated ones alike.
 TEST(Matcher, ByteCountInAnOperandIsTheMatchingForms) {
-    std::string table = Table("", "1,8,8,#,0,255\n", "10,{1},X^0000:\n11,{1},Y^000000:\n", "X |10-11^:\n");
-    auto r = WithTable(table, "    X ` ,Y\n    X ` ,Y\n");
-    EXPECT_EQ(AllListedBytes(r.listing, "    X ` ,Y"), (std::vector<std::string>{"000300", "000300"}));
+    std::string table =
+        Table("", "1,8,8,#,0,1\n2,8,8,#,0,255\n",
+              "10,{1}^0000:\n11,{2}^000000:\n12,{2},X^0000:\n13,{2},Y^000000:\n", "X |10-11^:\nY |12-13^:\n");
+    auto r = WithTable(table, "    X `\n    X `\n    X 2+`-2\n    Y ` ,Y\n    Y ` ,Y\n");
+    EXPECT_EQ(AllListedBytes(r.listing, "    X `"), (std::vector<std::string>{"000300", "000300"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    X 2+`-2"), (std::vector<std::string>{"000300"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    Y ` ,Y"), (std::vector<std::string>{"000300", "000300"}));
     EXPECT_EQ(r.errors, 0) << r.errorFile;
 }
 
