@@ -380,15 +380,15 @@ struct ResumeTrie {
     }
 };
 
-// Lines whose outcome follows from their text alone (no label, no location counter, every attempt
-// before the one that succeeded failed on the text): the entry that succeeded and the bytes, by text.
-// The bytes are known once the line has been matched in a pass that inserts fields.
 #ifdef __SSE2__
 // 16 bytes from kTextMasks + 15 - n keep the first n + 1 bytes of a block.
 alignas(16) constexpr unsigned char kTextMasks[31] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 #endif
 
+// Lines whose outcome follows from their text alone (no label, no location counter, every attempt
+// before the one that succeeded failed on the text): the entry that succeeded and the bytes, by text.
+// The bytes are known once the line has been matched in a pass that inserts fields.
 class ResultMemo {
   public:
     // At most about 16 MiB in all; after that nothing more is kept.
@@ -714,8 +714,8 @@ class Matcher {
     const CompiledList* CompileList(const SymbolRecord* record);
     bool ReadKeyAhead(const char* text, const char*& p, int64_t& key);
 
-    // The large parts last, after every member with an initial value: a Matcher is made for every
-    // line, and those values are then stored together. Without initial values themselves.
+    // The large parts come last, after every member with an initial value (a Matcher is made for every
+    // line, and the initial values are then stored together); they have none themselves.
     static constexpr int kReadings = 8;
     Reading readings[kReadings];
     // What is noted, as far as the counts go.
@@ -1571,8 +1571,9 @@ inline bool InLine(const TTmk& t, const char* p) {
     return p >= t.line && p < t.line + kLineCapacity;
 }
 
-// A value the attempts read from the source: kept where the evaluator read it without an error, to an
-// end token without a name, and without a forward reference (which a later pass reads otherwise).
+// A value the attempts read from the source: kept where the evaluator read it without an error and to an
+// end token without a name. A forward reference, which a later pass reads otherwise, makes the line
+// inexact: a later pass then checks its ranges again.
 void Matcher::NoteRead(const char* from, int32_t value) {
     if (readCount >= ReplayLog::kMaxReads || t.lineError != 0 || t.expressionError ||
         t.expressionDepth != 0 || t.token->name()[0] != '\0' || !InLine(t, from) ||
