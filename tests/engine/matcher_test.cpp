@@ -604,4 +604,24 @@ TEST(Matcher, ByteCountInAnOperandIsTheMatchingForms) {
     EXPECT_EQ(r.errors, 0) << r.errorFile;
 }
 
+// The lines of every expansion of a macro read that expansion's own labels, backward and forward; a
+// later pass takes over none of another expansion's values. Expansions at 0100H, 010AH and 0300H.
+TEST(Matcher, ExpansionsReadTheirOwnLabelsInEveryPass) {
+    std::string table = Table("", "2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
+                              "12,{5}^300000:\n14,{2}^8000:\n", "J |14|12^:\nX |12^:\n");
+    auto r =
+        WithTable(table, "M MACRO\nBACK\n    J BACK\n    X BACK\n    J AHEAD\n    X AHEAD\nAHEAD\n    ENDM\n"
+                         "    M\n    M\n    ORG 0300H\n    M\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    // J BACK: BACK - $ - 2 = -2; J AHEAD: AHEAD is 5 bytes on, 5 - 2 = 3.
+    EXPECT_EQ(AllListedBytes(r.listing, "    J BACK"),
+              (std::vector<std::string>{"", "80FE", "80FE", "80FE"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    X BACK"),
+              (std::vector<std::string>{"", "300100", "30010A", "300300"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    J AHEAD"),
+              (std::vector<std::string>{"", "8003", "8003", "8003"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    X AHEAD"),
+              (std::vector<std::string>{"", "30010A", "300114", "30030A"}));
+}
+
 } // namespace
