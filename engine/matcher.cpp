@@ -1521,6 +1521,13 @@ void Matcher::Operand() {
     t.separator = ',';
 }
 
+// Operands are a few characters long: a loop costs less than the library call.
+inline bool ReadsByteCount(const char* from, const char* to) {
+    for (const char* p = from; p < to; ++p)
+        if (*p == '`') return true;
+    return false;
+}
+
 int32_t Matcher::EvaluateOperand(char next) {
     Cursor& source = t.lineCursor;
     const char* from = source.current;
@@ -1553,7 +1560,7 @@ int32_t Matcher::EvaluateOperand(char next) {
     uint32_t type = KindType(t.token->kind);
     if (!t.expressionError && readingCount < kReadings && t.token->name()[0] == '\0' &&
         (type == kTypeSeparator || type == kTypeEndOfLine) && t.expressionDepth == 0 &&
-        !memchr(from, '`', static_cast<size_t>(source.current - from)))
+        !ReadsByteCount(from, source.current))
         readings[readingCount++] = {from,
                                     next,
                                     source.current,
@@ -1582,7 +1589,7 @@ void Matcher::NoteRead(const char* from, int32_t value) {
         return;
     }
     // The byte count in an operand differs from form to form: a read of it is not repeated.
-    if (memchr(from, '`', static_cast<size_t>(t.lineCursor.current - from))) {
+    if (ReadsByteCount(from, t.lineCursor.current)) {
         replayable = false;
         return;
     }
