@@ -25,6 +25,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "name_index.h"
 #include "replay_log.h"
 #include "tmk.h"
 
@@ -331,8 +332,9 @@ struct ResumeTrie {
         uint32_t resume = 0; // 1 + index into resumes, or 0
         char ch = 0;
     };
-    std::vector<Node> nodes = std::vector<Node>(1); // node 0 stands for "none"
-    std::vector<Resume> resumes;
+    // Read at random for every line, and megabytes long in a large program: on huge pages from 2 MiB.
+    std::vector<Node, LargeAllocator<Node>> nodes = std::vector<Node, LargeAllocator<Node>>(1); // 0: "none"
+    std::vector<Resume, LargeAllocator<Resume>> resumes;
 
     uint32_t Child(uint32_t node, char ch) const {
         uint32_t k = nodes[node].child;

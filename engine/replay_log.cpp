@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "name_index.h"
+
 namespace tmk {
 
 namespace {
@@ -45,6 +47,10 @@ uint64_t HashOf(const ReplayLog::Shape& shape) {
 
 } // namespace
 
+void ReplayLog::BlockDeleter::operator()(uint8_t* data) const {
+    FreeLarge(data);
+}
+
 bool ReplayLog::SameShape(const Shape& a, const Shape& b) {
     return memcmp(&a, &b, offsetof(Shape, read)) == 0 &&
            memcmp(a.read, b.read, a.reads * sizeof(Read)) == 0 &&
@@ -69,14 +75,18 @@ uint32_t ReplayLog::Intern(const Shape& shape) {
 bool ReplayLog::Add(uint32_t sequence, const Shape& shape, const Line& line) {
     if (shape.reads > kMaxReads || shape.inserts > kMaxInserts || shape.checks > kMaxChecks) return false;
     size_t size = StoredSize(shape, line.textLength);
-    if (size > kBlockBytes || used + size > kMaxBytes) return false;
+    if (size > kFirstBlockBytes || used + size > kMaxBytes) return false;
     uint32_t index;
     try {
         index = Intern(shape);
         if (index == kNone) return false;
-        if (blocks.empty() || blocks.back().size + size > kBlockBytes) {
+        if (blocks.empty() || blocks.back().size + size > blocks.back().capacity) {
+            size_t capacity = blocks.empty() ? kFirstBlockBytes : blocks.back().capacity;
+            if (!blocks.empty() && capacity < kLastBlockBytes) capacity *= 2;
             Block block;
-            block.data.reset(new uint8_t[kBlockBytes]);
+            block.data.reset(static_cast<uint8_t*>(AllocateLarge(capacity)));
+            if (!block.data) return false;
+            block.capacity = capacity;
             blocks.push_back(std::move(block));
         }
     } catch (const std::bad_alloc&) {

@@ -125,11 +125,18 @@ class ReplayLog {
     size_t Bytes() const { return used; }
 
   private:
-    static constexpr size_t kBlockBytes = size_t{1} << 20;
+    // Blocks double from the first size up to a huge page (see AllocateLarge): a short program keeps
+    // little, and a long one writes its lines without a page fault every 4 KiB.
+    static constexpr size_t kFirstBlockBytes = size_t{1} << 18;
+    static constexpr size_t kLastBlockBytes = size_t{1} << 21;
     static constexpr size_t kRecentShapes = 1024;
+    struct BlockDeleter {
+        void operator()(uint8_t* data) const;
+    };
     struct Block {
-        std::unique_ptr<uint8_t[]> data;
+        std::unique_ptr<uint8_t[], BlockDeleter> data;
         size_t size = 0;
+        size_t capacity = 0;
     };
     std::vector<Block> blocks;
     std::deque<Shape> shapes;                  // stable addresses

@@ -81,18 +81,23 @@ TEST(ReplayLog, LinesBeyondItsLimitsAreNotKept) {
     log.NextSequence(1);
     EXPECT_FALSE(log.Add(0, ShapeWith(ReplayLog::kMaxReads + 1, 0, 1), LineWith("X\n", 1)));
     EXPECT_FALSE(log.Add(0, ShapeWith(0, ReplayLog::kMaxInserts + 1, 1), LineWith("X\n", 1)));
-    // Lines of a thousand characters fill the log up to its limit, never past it.
+    // Lines of a thousand characters fill the log up to its limit, never past it, across blocks of
+    // growing sizes; every one comes back, in order, whole.
     const std::string text(1000, 'A');
     uint32_t kept = 0;
-    while (log.Add(kept, ShapeWith(1, 1, 1), LineWith(text, 1)))
+    while (log.Add(kept, ShapeWith(1, 1, 1), LineWith(text, static_cast<int32_t>(kept))))
         ++kept;
     EXPECT_GT(kept, 1000u);
     EXPECT_LE(log.Bytes(), ReplayLog::kMaxBytes);
     ReplayLog::Line line;
     log.NextSequence(2);
-    EXPECT_TRUE(log.Take(0, line));
-    EXPECT_TRUE(log.Take(kept - 1, line));
-    EXPECT_EQ(line.textLength, 1000);
+    for (uint32_t sequence = 0; sequence < kept; ++sequence) {
+        ASSERT_TRUE(log.Take(sequence, line)) << sequence;
+        ASSERT_EQ(line.locationCounter, static_cast<int32_t>(sequence));
+        ASSERT_EQ(line.inserts[0], static_cast<int32_t>(sequence) * 2);
+        ASSERT_EQ(std::string(line.text, line.textLength), text);
+    }
+    EXPECT_FALSE(log.Take(kept, line));
 }
 
 } // namespace
