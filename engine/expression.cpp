@@ -20,6 +20,7 @@ inline bool IsEnd(uint32_t type) {
 int32_t TTmk::EvaluateExpression(Cursor& cursor) {
     expressionError = kOff;
     expressionDepth = 0;
+    labelRead = singleLabel = nullptr;
     // Most operands are one value (a name, a number) and the end: read here as Evaluate reads them,
     // without its calls. Any other token is pushed back and read again where Evaluate would read it.
     int32_t v;
@@ -27,7 +28,12 @@ int32_t TTmk::EvaluateExpression(Cursor& cursor) {
     uint32_t type = KindType(t->kind);
     if (type == kTypeValue || type == kTypeString) {
         v = t->value;
-        if (IsEnd(KindType(ScanToken(cursor)->kind))) return expressionError ? 0 : v;
+        const SymbolRecord* label = labelRead; // before the next token, which may be another name
+        if (IsEnd(KindType(ScanToken(cursor)->kind))) {
+            if (expressionError) return 0;
+            singleLabel = label;
+            return v;
+        }
         tokenPushedBack = kOn;
         v = EvaluateOperators(cursor, kTopLevel, v);
     } else {

@@ -662,6 +662,7 @@ class Matcher {
     int insertCount = 0;    // of the attempt made last
     int16_t clearCount = 0; // the byte count the attempt made last started with
     void NoteRead(const char* from, int32_t value);
+    bool TakeLabel(const SymbolRecord* label) const;
     void NoteCheck(const CompiledField* field, uint8_t outcome);
     void NoteInsert(int position, int width, int32_t value);
     void KeepForReplay();
@@ -1600,7 +1601,7 @@ void Matcher::NoteRead(const char* from, int32_t value) {
     noted.read[readCount] = {t.token->kind, t.token->value, t.codeCount, t.tokenPushedBack, t.separator, {}};
     notedLine.reads[readCount] = {static_cast<uint16_t>(from - t.line),
                                   static_cast<uint16_t>(t.lineCursor.current - t.line),
-                                  static_cast<uint16_t>(t.tokenStart - t.line), value};
+                                  static_cast<uint16_t>(t.tokenStart - t.line), value, t.singleLabel};
     ++readCount;
 }
 
@@ -1708,7 +1709,20 @@ bool Matcher::Replay() {
         t.codeCount = r.codeCount;
         t.tokenPushedBack = kOff;
         t.undefinedInPass1 = kOff;
-        values[i] = t.EvaluateExpression(t.lineCursor);
+        if (TakeLabel(at.label)) {
+            // As reading the same text ends: at the same end token, with the label's value now.
+            values[i] = at.label->value;
+            t.lineCursor.current = t.line + at.end;
+            t.tokenStart = t.line + at.tokenStart;
+            t.token->kind = r.tokenKind;
+            t.token->value = r.tokenValue;
+            t.token->name()[0] = '\0';
+            t.tokenPushedBack = r.tokenPushedBack;
+            t.expressionError = kOff;
+            t.expressionDepth = 0;
+        } else {
+            values[i] = t.EvaluateExpression(t.lineCursor);
+        }
         equal = equal && values[i] == at.value;
         same = t.lineCursor.current == t.line + at.end && t.tokenStart == t.line + at.tokenStart &&
                t.token->kind == r.tokenKind && t.token->value == r.tokenValue && t.token->name()[0] == '\0' &&
@@ -1763,6 +1777,18 @@ bool Matcher::Replay() {
     t.codeCount = shape.n > shape.formCount ? shape.n : shape.formCount;
     t.lineCursor.current = t.wordStart + line.textLength - 1; // at the newline, as after every match
     return true;
+}
+
+// Whether reading the operand that was `label` as a whole in the first pass would find `label` again:
+// the text is the same (Replay compares it), and a name with no other record is found as that record by
+// the label lookup, and by the operator lookup before it not at all, as long as the lookups go through
+// the index (which keeps sharesName) and no expansion passes over labels local to another.
+bool Matcher::TakeLabel(const SymbolRecord* label) const {
+    if (!label || label->sharesName || !t.nameIndex.Usable() || t.sourceMode == kExpandingMacro ||
+        t.fieldTokens)
+        return false;
+    uint32_t type = KindType(label->kind);
+    return (label->kind & kClassMask) == kClassLabel && (type == kTypeValue || type == kTypeString);
 }
 
 // The range checks of a kept line with the values read now (a later pass: no forward reference is

@@ -129,6 +129,8 @@ void NameIndex::Insert(SymbolRecord* record, size_t length, Place place) {
         ++count;
         return;
     }
+    slot.first->sharesName = true;
+    record->sharesName = true;
     if (slot.many == 0) {
         many.emplace_back();
         slot.many = static_cast<uint32_t>(many.size());

@@ -21,10 +21,14 @@ struct StoredLine {
     uint16_t textLength;
     uint16_t tokenStart;
 };
+// Without padding: only copied in and out whole. Most lines read once, and a large program has a million.
+#pragma pack(push, 1)
 struct StoredRead {
     uint16_t from, end, tokenStart;
     int32_t value;
+    const SymbolRecord* label;
 };
+#pragma pack(pop)
 
 size_t StoredSize(const ReplayLog::Shape& shape, size_t textLength) {
     return sizeof(StoredLine) + shape.reads * sizeof(StoredRead) + shape.inserts * sizeof(int32_t) +
@@ -99,7 +103,8 @@ bool ReplayLog::Add(uint32_t sequence, const Shape& shape, const Line& line) {
     memcpy(p, &stored, sizeof stored);
     p += sizeof stored;
     for (int i = 0; i < shape.reads; ++i) {
-        StoredRead r = {line.reads[i].from, line.reads[i].end, line.reads[i].tokenStart, line.reads[i].value};
+        StoredRead r = {line.reads[i].from, line.reads[i].end, line.reads[i].tokenStart, line.reads[i].value,
+                        line.reads[i].label};
         memcpy(p, &r, sizeof r);
         p += sizeof r;
     }
@@ -148,7 +153,7 @@ bool ReplayLog::Take(uint32_t sequence, Line& line) {
             StoredRead r;
             memcpy(&r, p, sizeof r);
             p += sizeof r;
-            line.reads[i] = {r.from, r.end, r.tokenStart, r.value};
+            line.reads[i] = {r.from, r.end, r.tokenStart, r.value, r.label};
         }
         memcpy(line.inserts, p, shape.inserts * sizeof(int32_t));
         p += shape.inserts * sizeof(int32_t);

@@ -85,10 +85,12 @@ class ReplayLog {
     };
     static_assert(std::has_unique_object_representations_v<Shape>, "shapes are compared as bytes");
     static bool SameShape(const Shape& a, const Shape& b);
-    // Positions are offsets into the prepared line.
+    // Positions are offsets into the prepared line. `label`: the label that was the whole operand, where
+    // it was one (a later pass may then take its value without reading the name again).
     struct ReadAt {
         uint16_t from, end, tokenStart;
         int32_t value;
+        const SymbolRecord* label;
     };
     // Filled as far as its shape says (no initialisers: one is made for every line that may have one).
     struct Line {

@@ -379,7 +379,8 @@ SymbolRecord* TTmk::ScanNameToken(Cursor& cursor) {
     int length = CopyName(cursor, separator, token->name(), kTokenTextCapacity);
     NameLookup name = LookUpName(token->name(), static_cast<size_t>(length));
     SymbolRecord* found = FindSymbol(name, kClassOperator);
-    if (!found) found = FindSymbol(name, kClassLabel);
+    labelRead = nullptr;
+    if (!found) labelRead = found = FindSymbol(name, kClassLabel);
     if (found) {
         token->kind = found->kind;
         token->value = found->value;

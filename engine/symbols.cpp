@@ -20,7 +20,7 @@ inline bool EndsName(unsigned char c) {
 SymbolRecord* SymbolRecord::Allocate(size_t nameRoom, size_t extraBytes) {
     void* memory = calloc(1, sizeof(SymbolRecord) + nameRoom + 1 + extraBytes);
     if (!memory) return nullptr;
-    return new (memory) SymbolRecord{nullptr, 0, 0, false};
+    return new (memory) SymbolRecord{nullptr, 0, 0, false, false};
 }
 
 void SymbolRecord::Free(SymbolRecord* record) {
@@ -49,7 +49,7 @@ SymbolRecord* RecordArena::Allocate(size_t nameRoom, size_t extraBytes) {
             last->previous = own;
         else
             last = own;
-        return new (reinterpret_cast<char*>(own) + kHeader) SymbolRecord{nullptr, 0, 0, true};
+        return new (reinterpret_cast<char*>(own) + kHeader) SymbolRecord{nullptr, 0, 0, true, false};
     }
     if (bytes > left) {
         Block* block = NewBlock(nextBlockBytes, last);
@@ -59,7 +59,7 @@ SymbolRecord* RecordArena::Allocate(size_t nameRoom, size_t extraBytes) {
         left = nextBlockBytes - kHeader;
         if (nextBlockBytes < kHugePageBytes) nextBlockBytes *= 2;
     }
-    SymbolRecord* record = new (unused) SymbolRecord{nullptr, 0, 0, true};
+    SymbolRecord* record = new (unused) SymbolRecord{nullptr, 0, 0, true, false};
     unused += bytes;
     left -= bytes;
     return record;

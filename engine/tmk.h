@@ -96,6 +96,8 @@ struct SymbolRecord {
     uint32_t kind;
     int32_t value;
     bool inArena; // carved from a RecordArena, which releases it: Free passes it over
+    // Another record of the name table carries the same bare name (kept while the name index is usable).
+    bool sharesName;
 
     char* name() { return reinterpret_cast<char*>(this + 1); }
     const char* name() const { return reinterpret_cast<const char*>(this + 1); }
@@ -382,6 +384,10 @@ class TTmk {
     int32_t operandValue = 0;
     const char* tokenStart = nullptr;
     int expressionDepth = 0;
+    // The label the last name token was found as (null: an operator, an undefined name, or not a name);
+    // and the label that was the whole of the last expression, read without an error (null otherwise).
+    const SymbolRecord* labelRead = nullptr;
+    const SymbolRecord* singleLabel = nullptr;
 
     int32_t EvaluateExpression(Cursor& cursor);
     int32_t Evaluate(Cursor& cursor, int limit);

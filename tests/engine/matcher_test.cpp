@@ -624,4 +624,16 @@ TEST(Matcher, ExpansionsReadTheirOwnLabelsInEveryPass) {
               (std::vector<std::string>{"", "30010A", "300114", "30030A"}));
 }
 
+// A label read as a whole operand is taken over by later passes with the value it has then: BACK moves
+// from 0102H to 0103H when J AWAY grows in the second pass, and X BACK, at 0103H now, inserts 0103H.
+TEST(Matcher, LaterPassesReadABackwardLabelThatMovedWithItsNewValue) {
+    std::string table = Table("", "2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
+                              "12,{5}^300000:\n14,{2}^8000:\n", "J |14|12^:\nX |12^:\n");
+    auto r = WithTable(table, "    J AWAY\nBACK\n    X BACK\n    X BACK\n    ORG 0300H\nAWAY\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(r.passes, 4) << r.errorFile;
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    J AWAY")), "300300");
+    EXPECT_EQ(AllListedBytes(r.listing, "    X BACK"), (std::vector<std::string>{"300103", "300103"}));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // labels local to macro expansions, and searched names that hold such characters themselves.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,6 +64,17 @@ TEST(NameIndex, LookupsGiveTheRecordOfTheChainWalk) {
                         << "'" << s << "' class " << std::hex << c << " mode " << mode << " expansion "
                         << expansion;
         }
+    // A record shares its name exactly where another record has the same bare name.
+    std::map<std::string, int> records;
+    auto bare = [](const SymbolRecord* r) {
+        return std::string(r->name(), tmk::NameIndex::BareLength(r->name()));
+    };
+    for (SymbolRecord* chain : t.tables[3])
+        for (SymbolRecord* r = chain; r; r = r->next)
+            ++records[bare(r)];
+    for (SymbolRecord* chain : t.tables[3])
+        for (SymbolRecord* r = chain; r; r = r->next)
+            ASSERT_EQ(r->sharesName, records[bare(r)] > 1) << "'" << r->name() << "'";
 }
 
 } // namespace

@@ -19,13 +19,13 @@ ReplayLog::Shape ShapeWith(uint8_t reads, uint8_t inserts, int16_t n) {
     return shape;
 }
 
-ReplayLog::Line LineWith(const std::string& text, int32_t value) {
+ReplayLog::Line LineWith(const std::string& text, int32_t value, const tmk::SymbolRecord* label = nullptr) {
     ReplayLog::Line line;
     memset(&line, 0, sizeof line);
     line.text = text.c_str();
     line.textLength = static_cast<uint16_t>(text.size());
     line.locationCounter = value;
-    line.reads[0] = {1, 2, 3, value};
+    line.reads[0] = {1, 2, 3, value, label};
     line.inserts[0] = value * 2;
     return line;
 }
@@ -36,7 +36,9 @@ TEST(ReplayLog, ALaterPassTakesTheLinesOfItsSequenceInOrder) {
     ASSERT_EQ(log.NextSequence(1), 0u);
     for (uint32_t sequence = 1; sequence < 10; ++sequence)
         EXPECT_EQ(log.NextSequence(1), sequence);
-    ASSERT_TRUE(log.Add(2, ShapeWith(1, 1, 3), LineWith(a, 20)));
+    // Only its address is kept: the log never reads the record.
+    const auto* label = reinterpret_cast<const tmk::SymbolRecord*>(&a);
+    ASSERT_TRUE(log.Add(2, ShapeWith(1, 1, 3), LineWith(a, 20, label)));
     size_t afterFirst = log.Bytes();
     ASSERT_TRUE(log.Add(5, ShapeWith(1, 1, 3), LineWith(b, 50)));
     // The same shape is kept once: the second line costs less than the first.
@@ -55,6 +57,7 @@ TEST(ReplayLog, ALaterPassTakesTheLinesOfItsSequenceInOrder) {
     EXPECT_EQ(line.reads[0].end, 2);
     EXPECT_EQ(line.reads[0].tokenStart, 3);
     EXPECT_EQ(line.reads[0].value, 20);
+    EXPECT_EQ(line.reads[0].label, label);
     EXPECT_EQ(line.inserts[0], 40);
     EXPECT_EQ(line.shape->n, 3);
     // Line 5 is passed over when line 7 is asked for; line 9 is still there.
@@ -63,6 +66,7 @@ TEST(ReplayLog, ALaterPassTakesTheLinesOfItsSequenceInOrder) {
     ASSERT_TRUE(log.Take(9, line));
     EXPECT_EQ(std::string(line.text, line.textLength), c);
     EXPECT_EQ(line.shape->n, 2);
+    EXPECT_EQ(line.reads[0].label, nullptr);
     EXPECT_FALSE(log.MayHave(10));
     EXPECT_FALSE(log.Take(10, line));
 
