@@ -86,7 +86,8 @@ bool ReplayLog::Add(uint32_t sequence, const Shape& shape, const Line& line) {
         if (index == kNone) return false;
         if (blocks.empty() || blocks.back().size + size > blocks.back().capacity) {
             size_t capacity = blocks.empty() ? kFirstBlockBytes : blocks.back().capacity;
-            if (!blocks.empty() && capacity < kLastBlockBytes) capacity *= 2;
+            if (!blocks.empty() && capacity < kMiddleBlockBytes) capacity *= 2;
+            if (used >= kHugeFromBytes) capacity = kHugeBlockBytes;
             Block block;
             block.data.reset(static_cast<uint8_t*>(AllocateLarge(capacity)));
             if (!block.data) return false;

@@ -127,10 +127,13 @@ class ReplayLog {
     size_t Bytes() const { return used; }
 
   private:
-    // Blocks double from the first size up to a huge page (see AllocateLarge): a short program keeps
-    // little, and a long one writes its lines without a page fault every 4 KiB.
+    // Blocks double from the first size to the middle one; once the log holds kHugeFromBytes, they are a
+    // huge page each (see AllocateLarge), so that a long program writes its lines without a page fault
+    // every 4 KiB, while a shorter one never holds a huge page that it fills only in part.
     static constexpr size_t kFirstBlockBytes = size_t{1} << 18;
-    static constexpr size_t kLastBlockBytes = size_t{1} << 21;
+    static constexpr size_t kMiddleBlockBytes = size_t{1} << 20;
+    static constexpr size_t kHugeBlockBytes = size_t{1} << 21;
+    static constexpr size_t kHugeFromBytes = size_t{4} << 20;
     static constexpr size_t kRecentShapes = 1024;
     struct BlockDeleter {
         void operator()(uint8_t* data) const;
