@@ -499,13 +499,14 @@ class ResultMemo {
     }
 
   private:
-    std::vector<Entry> slots;
+    // Zeroed whole at every growth, up to 10 MiB: on huge pages from 2 MiB (a fault per 2 MiB, not 4 KiB).
+    std::vector<Entry, LargeAllocator<Entry>> slots;
     size_t used = 0;
     std::vector<char> chars;
     std::vector<uint8_t> codes;
 
     void Grow() {
-        std::vector<Entry> old;
+        decltype(slots) old;
         old.swap(slots);
         slots.resize(old.empty() ? 1024 : old.size() * 2);
         for (const Entry& e : old) {
