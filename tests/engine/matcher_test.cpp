@@ -176,6 +176,13 @@ std::string Table(const std::string& lists, const std::string& fields, const std
     return lists + "*\n" + fields + "*\n" + forms + "*\n" + instructions;
 }
 
+// J tries a short relative form (80, an 8-bit offset from the next instruction) before a long absolute
+// one (30, a 16-bit address); `more` adds entries that use the same forms.
+std::string JumpTable(const std::string& more = "") {
+    return Table("", "2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n", "12,{5}^300000:\n14,{2}^8000:\n",
+                 "J |14|12^:\n" + more);
+}
+
 struct TableCase {
     const char* name;
     std::string table;
@@ -341,8 +348,7 @@ TEST(Matcher, ForwardReferencesKeepTheFirstPassForm) {
 // A short relative form that a forward reference outgrows: the first pass takes the short form, the
 // second pass the long one, and a phase-error pass settles the labels after it.
 TEST(Matcher, FormChangeBetweenPassesIsSettledByAPhasePass) {
-    std::string table = Table("", "2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
-                              "12,{5}^300000:\n14,{2}^8000:\n", "J |14|12^:\n");
+    std::string table = JumpTable();
     auto r = WithTable(table, "    J AWAY\nHERE\n    ORG 0300H\nAWAY\n");
     // Pass 1 takes AWAY as the location counter: short form, HERE = 0102H. Pass 2 finds 0300H out of
     // short reach and takes the long form, HERE moves to 0103H (phase error); pass 3 agrees.
@@ -358,8 +364,7 @@ TEST(Matcher, FormChangeBetweenPassesIsSettledByAPhasePass) {
 // address. The first pass reads HERE as 0100H (AWAY is still undefined when HERE is set) and J AWAY in
 // its short form; the second reads HERE as 0300H, and J AWAY grows to 3 bytes, which moves J 0F2H.
 TEST(Matcher, FirstPassOutcomeIsNotTakenWhereAValueOrTheAddressChanged) {
-    std::string table = Table("", "2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
-                              "12,{5}^300000:\n14,{2}^8000:\n", "J |14|12^:\nX |12^:\n");
+    std::string table = JumpTable("X |12^:\n");
     auto r = WithTable(table, "HERE EQU AWAY\n    X HERE\n    J AWAY\n    J 0F2H\n    ORG 0300H\nAWAY\n");
     EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X HERE")), "300300");
     // At 0106H: F2H - 0106H - 2 = -16H (EAH); at its first-pass address 0105H it would be EBH.
@@ -452,8 +457,7 @@ TEST(Matcher, SameTextWithOtherValuesTakesOtherForms) {
 TEST(Matcher, SameTextAtOtherAddresses) {
     // A relative form first, an absolute one as the alternative. At 0300H the short form is out of
     // reach and the long one is taken; back at 0100H the short one is: F2H - 0102H = -10H.
-    std::string table = Table("", "2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
-                              "12,{5}^300000:\n14,{2}^8000:\n", "J |14|12^:\n");
+    std::string table = JumpTable();
     auto r = WithTable(table, "    ORG 0300H\n    J 0F2H\n    ORG 0100H\n    J 0F2H\n    J 0F2H\n");
     std::vector<std::string> expected = {"3000F2", "80F0", "80EE"};
     EXPECT_EQ(AllListedBytes(r.listing, "    J 0F2H"), expected);
@@ -607,8 +611,7 @@ TEST(Matcher, ByteCountInAnOperandIsTheMatchingForms) {
 // The lines of every expansion of a macro read that expansion's own labels, backward and forward; a
 // later pass takes over none of another expansion's values. Expansions at 0100H, 010AH and 0300H.
 TEST(Matcher, ExpansionsReadTheirOwnLabelsInEveryPass) {
-    std::string table = Table("", "2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
-                              "12,{5}^300000:\n14,{2}^8000:\n", "J |14|12^:\nX |12^:\n");
+    std::string table = JumpTable("X |12^:\n");
     auto r =
         WithTable(table, "M MACRO\nBACK\n    J BACK\n    X BACK\n    J AHEAD\n    X AHEAD\nAHEAD\n    ENDM\n"
                          "    M\n    M\n    ORG 0300H\n    M\n");
@@ -627,8 +630,7 @@ TEST(Matcher, ExpansionsReadTheirOwnLabelsInEveryPass) {
 // A label read as a whole operand is taken over by later passes with the value it has then: BACK moves
 // from 0102H to 0103H when J AWAY grows in the second pass, and X BACK, at 0103H now, inserts 0103H.
 TEST(Matcher, LaterPassesReadABackwardLabelThatMovedWithItsNewValue) {
-    std::string table = Table("", "2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
-                              "12,{5}^300000:\n14,{2}^8000:\n", "J |14|12^:\nX |12^:\n");
+    std::string table = JumpTable("X |12^:\n");
     auto r = WithTable(table, "    J AWAY\nBACK\n    X BACK\n    X BACK\n    ORG 0300H\nAWAY\n");
     EXPECT_EQ(r.errors, 0) << r.errorFile;
     EXPECT_EQ(r.passes, 4) << r.errorFile;
