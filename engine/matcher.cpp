@@ -18,6 +18,7 @@
 // before fail on the text alone) and the outcome of lines that their text alone decides.
 #include <bit>
 #include <cstring>
+#include <deque>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -25,6 +26,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "line_template.h"
 #include "name_index.h"
 #include "replay_log.h"
 #include "tmk.h"
@@ -528,6 +530,11 @@ struct CompiledInstruction {
     std::string head;                    // the text before the first group (or all of it), without blanks
     int headEnd = 0;                     // where that text ends
     mutable uint32_t resumeRoot[2] = {}; // trie roots of the lines that start with this entry, by case mode
+    // The first pass's templates of lines that start with this entry: 1 + index into the cache's, or 0;
+    // a new one takes the place of the oldest.
+    static constexpr int kTemplates = 4;
+    mutable uint32_t templates[kTemplates] = {};
+    mutable uint8_t nextTemplate = 0;
 };
 
 template <typename T> const T* FindAt(const std::vector<T>& v, int at) {
@@ -551,6 +558,7 @@ struct MatchCache {
     ResumeTrie resumeTrie;
     ResultMemo results;
     ReplayLog replay;
+    std::deque<LineTemplate> templates; // a few per entry at most
 };
 
 void MatchCacheDeleter::operator()(MatchCache* cache) const {
@@ -604,6 +612,7 @@ class Matcher {
     int formsTried = 0;                  // forms attempted in the current candidate
     int formsToSkip = 0;                 // resumed run: forms of the first candidate that fail on the text
     const SymbolRecord* first = nullptr; // the entry the line's mnemonic found
+    const CompiledInstruction* firstInstruction = nullptr;
     bool resumed = false;
     bool restart = false; // a resumed run met a path that depends on an earlier attempt: start again
     bool Stopped() const { return abandoned || restart; }
@@ -668,8 +677,46 @@ class Matcher {
     void NoteInsert(int position, int width, int32_t value);
     void KeepForReplay();
     bool Replay();
-    bool Recheck(const ReplayLog::Shape& shape, const int32_t* values, int32_t* fieldValues);
+    bool Recheck(const ReplayLog::Shape& shape, const int32_t* values, int32_t* fieldValues,
+                 const int16_t* undefined = nullptr);
     void Keep(ResultMemo::Entry* known, const ResultMemo::Key& key);
+
+    // Templates (see LineTemplate). `looking` holds while every test the attempts made of an operand's
+    // characters is noted; a resumed run's resume point depends on the characters up to `trieSeen`.
+    static constexpr int kMaxRawLooks = 32;
+    bool looking = false;
+    const char* operandsFrom = nullptr; // the character after the operation word
+    const char* trieSeen = nullptr;
+    int rawLookCount = 0;
+    uint64_t sameMask = 0; // characters from operandsFrom on that decided something
+    void Looked(const char* at, uint8_t kind, char c = 0, const void* list = nullptr) {
+        if (!looking || at < operandsFrom) return;
+        if (kind == LineTemplate::kSame) {
+            size_t bit = static_cast<size_t>(at - operandsFrom);
+            if (bit < 64)
+                sameMask |= uint64_t{1} << bit;
+            else
+                looking = false;
+            return;
+        }
+        // Every candidate of an entry compares the operand's first character with its own.
+        uint16_t position = static_cast<uint16_t>(at - t.wordStart);
+        for (int i = 0; i < rawLookCount; ++i)
+            if (rawLooks[i].position == position && rawLooks[i].kind == kind && rawLooks[i].c == c &&
+                rawLooks[i].list == list)
+                return;
+        if (rawLookCount == kMaxRawLooks) {
+            looking = false;
+            return;
+        }
+        rawLooks[rawLookCount++] = {list, position, kind, c};
+    }
+    void LookedAtComparison(const char* at, int pattern) {
+        Looked(at, t.mismatch ? LineTemplate::kNot : LineTemplate::kSame, static_cast<char>(pattern));
+    }
+    void KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Shape* shape);
+    bool TakeOver(const CompiledInstruction* compiled, const char* newline);
+    bool FromTemplate(const LineTemplate& kept, const char* newline);
 
     bool TryCandidate(const SymbolRecord* candidate);
     void Group();
@@ -722,6 +769,7 @@ class Matcher {
     // line, and the initial values are then stored together); they have none themselves.
     static constexpr int kReadings = 8;
     Reading readings[kReadings];
+    LineTemplate::RawLook rawLooks[kMaxRawLooks];
     // What is noted, as far as the counts go.
     ReplayLog::Shape noted;
     ReplayLog::Line notedLine;
@@ -1344,6 +1392,7 @@ bool Matcher::SearchName(const SymbolRecord* list, int& index) {
         int first = static_cast<unsigned char>(*source.current);
         const char* reach = source.current;
         bool found = false;
+        const char* at = source.current;
         for (uint32_t k = by.start[first]; k < by.start[first + 1]; ++k) {
             const auto& name = compiled->names[by.order[k]];
             if (NameMatches(t, name.first, name.second, source.current, reach)) {
@@ -1354,6 +1403,13 @@ bool Matcher::SearchName(const SymbolRecord* list, int& index) {
             }
         }
         Saw(reach);
+        if (!found) {
+            Looked(at, LineTemplate::kNoName, t.separator, compiled);
+        } else {
+            // Every character that the names tried read.
+            for (const char* p = at; p <= reach; ++p)
+                Looked(p, LineTemplate::kSame);
+        }
         return found;
     }
     learnable = false;
@@ -1473,8 +1529,10 @@ void Matcher::Operand() {
                         static_cast<int32_t>(static_cast<uint32_t>(t.operandValue) + (1u << index));
                 afterLast = source.current;
                 SkipSourceBlanks();
+                Looked(source.current, LineTemplate::kSame);
                 if (*source.current == ',') ++source.current;
                 SkipSourceBlanks();
+                Looked(source.current, LineTemplate::kSame);
                 if (*source.current == t.separator) break;
                 if (source.current == searchFrom) break; // an empty name matched: no progress
             }
@@ -1518,8 +1576,11 @@ void Matcher::Operand() {
     } else {
         if (matched) FailedForValue();
         if (!(nameList && next == '{')) {
+            const char* at = source.current;
             int s = TTmk::NextChar(source);
-            t.mismatch = Difference(s, TTmk::NextChar(formText));
+            int p = TTmk::NextChar(formText);
+            t.mismatch = Difference(s, p);
+            LookedAtComparison(at, p);
         }
     }
     t.separator = ',';
@@ -1669,7 +1730,8 @@ void Matcher::KeepForReplay() {
     line.textLength = static_cast<uint16_t>(newline - t.wordStart + 1);
     line.tokenStart = static_cast<uint16_t>(t.tokenStart - t.line);
     line.text = t.wordStart;
-    cache->replay.Add(sequence, shape, line);
+    const ReplayLog::Shape* kept = cache->replay.Add(sequence, shape, line);
+    if (kept && looking && shape.checked && firstInstruction) KeepTemplate(firstInstruction, kept);
 }
 
 // A later pass: the line kept for this one, if its text and mode are the same and its reads end as they
@@ -1792,13 +1854,17 @@ bool Matcher::TakeLabel(const SymbolRecord* label) const {
     return (label->kind & kClassMask) == kClassLabel && (type == kTypeValue || type == kTypeString);
 }
 
-// The range checks of a kept line with the values read now (a later pass: no forward reference is
-// counted as 0): true where each comes out as it came out, with the fields' values.
-bool Matcher::Recheck(const ReplayLog::Shape& shape, const int32_t* values, int32_t* fieldValues) {
+// The range checks of a kept line with the values read now (`undefined`: which of them were forward
+// references of the first pass; null in a later pass): true where each comes out as it came out, with
+// the fields' values.
+bool Matcher::Recheck(const ReplayLog::Shape& shape, const int32_t* values, int32_t* fieldValues,
+                      const int16_t* undefined) {
     for (int k = 0; k < shape.checks; ++k) {
         const ReplayLog::Check& check = shape.check[k];
         const CompiledField* field = static_cast<const CompiledField*>(check.field);
-        t.operandValue = values[check.read];
+        // In the first pass a forward reference counts as 0 outside fields relative to the location
+        // counter, as Operand counts it.
+        t.operandValue = undefined && undefined[check.read] && !field->hasDollar ? 0 : values[check.read];
         t.codeCount = check.codeCount;
         int32_t maximum, minimum;
         if (!Value(*field->valueAndRange[0], fieldValues[k]) || !Value(*field->valueAndRange[1], maximum) ||
@@ -1808,6 +1874,249 @@ bool Matcher::Recheck(const ReplayLog::Shape& shape, const int32_t* values, int3
             static_cast<uint8_t>((maximum > t.operandValue ? 1 : 0) | (minimum < t.operandValue ? 2 : 0));
         if (outcome != check.outcome) return false;
     }
+    return true;
+}
+
+// After a first-pass line was kept for replay: the line as a template for later lines that start with
+// the same entry, where every test its attempts made of its operands' characters is known.
+void Matcher::KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Shape* shape) {
+    const ReplayLog::Line& line = notedLine;
+    const int word = line.wordOffset;
+    LineTemplate::Read reads[ReplayLog::kMaxReads];
+    for (int i = 0; i < shape->reads; ++i) {
+        const ReplayLog::ReadAt& r = line.reads[i];
+        if (r.from < word || r.tokenStart < r.from || r.end < r.tokenStart) return;
+        reads[i] = {static_cast<uint16_t>(r.from - word), static_cast<uint16_t>(r.tokenStart - word),
+                    static_cast<uint16_t>(r.end - word)};
+    }
+    // A resumed run skipped attempts that fail on the characters up to trieSeen: a later line needs
+    // the same ones to fail there too.
+    uint64_t same = sameMask;
+    if (trieSeen && trieSeen >= operandsFrom) {
+        size_t through = static_cast<size_t>(trieSeen - operandsFrom) + 1;
+        if (through > 64) return;
+        same |= through == 64 ? ~uint64_t{0} : (uint64_t{1} << through) - 1;
+    }
+    if (line.tokenStart < word) return;
+    try {
+        LineTemplate fresh;
+        if (!fresh.Build(t.wordStart, line.textLength, reads, shape->reads, rawLooks, rawLookCount,
+                         static_cast<uint16_t>(operandsFrom - t.wordStart), same,
+                         static_cast<uint16_t>(line.tokenStart - word)))
+            return;
+        fresh.shape = shape;
+        fresh.fieldValue = line.fieldValue;
+        fresh.operandValue = line.operandValue;
+        memcpy(fresh.inserts, line.inserts, shape->inserts * sizeof(int32_t));
+        uint32_t& slot = compiled->templates[compiled->nextTemplate];
+        if (slot) {
+            cache->templates[slot - 1] = std::move(fresh);
+        } else {
+            cache->templates.push_back(std::move(fresh));
+            slot = static_cast<uint32_t>(cache->templates.size());
+        }
+        compiled->nextTemplate =
+            static_cast<uint8_t>((compiled->nextTemplate + 1) % CompiledInstruction::kTemplates);
+    } catch (const std::bad_alloc&) {
+        // Not kept: lines like this one are matched in full.
+    }
+}
+
+// A first-pass line: the outcome of one of its entry's templates (the newest first), where it holds.
+bool Matcher::TakeOver(const CompiledInstruction* compiled, const char* newline) {
+    if (t.lineError != 0 || (t.condState & 6) || !InLine(t, newline) || *newline != '\n') return false;
+    constexpr int kTemplates = CompiledInstruction::kTemplates;
+    for (int i = 0; i < kTemplates; ++i) {
+        uint32_t slot = compiled->templates[(compiled->nextTemplate + kTemplates - 1 - i) % kTemplates];
+        if (!slot) continue;
+        const LineTemplate& kept = cache->templates[slot - 1];
+        if (kept.shape->first == first && kept.shape->caseSensitive == (t.caseSensitive != 0) &&
+            FromTemplate(kept, newline))
+            return true;
+    }
+    return false;
+}
+
+// Whether no name of the list searched at `at` matches there (as SearchName searches it).
+inline bool NoNameAt(TTmk& t, const CompiledList& list, char separator, const char* at) {
+    const CompiledList::ByFirst& by = t.caseSensitive ? list.exact : list.folded;
+    int first = static_cast<unsigned char>(*at);
+    const char* reach = at;
+    const char saved = t.separator;
+    t.separator = separator;
+    bool found = false;
+    for (uint32_t k = by.start[first]; k < by.start[first + 1] && !found; ++k) {
+        const auto& name = list.names[by.order[k]];
+        found = NameMatches(t, name.first, name.second, at, reach);
+    }
+    t.separator = saved;
+    return !found;
+}
+
+// The template's outcome for this line, where its text is the template's outside the spans, each span
+// passes the template's looks and reads to the same end, and every range check comes out as before:
+// then the attempts would run as the template's ran (see LineTemplate). The line is then noted for a
+// later pass as a full match would note it. Otherwise nothing is changed.
+bool Matcher::FromTemplate(const LineTemplate& kept, const char* newline) {
+    const ReplayLog::Shape& shape = *kept.shape;
+    const char* w = t.wordStart;
+    const char* old = kept.text.data();
+    const size_t length = static_cast<size_t>(newline - w) + 1;
+    const int last = kept.spans - 1;
+    const size_t tail = kept.text.size() - kept.to[last]; // from the last span's end to the newline
+    if (kept.from[0] + tail > length || memcmp(w, old, kept.from[0]) != 0 ||
+        memcmp(newline + 1 - tail, old + kept.to[last], tail) != 0)
+        return false;
+    // What the reads change.
+    const Cursor cursor = t.lineCursor;
+    const char separator = t.separator;
+    const int16_t codeCount = t.codeCount, tokenPushedBack = t.tokenPushedBack;
+    const int16_t undefinedInPass1 = t.undefinedInPass1, expressionError = t.expressionError;
+    const int expressionDepth = t.expressionDepth;
+    const char* tokenStart = t.tokenStart;
+    const uint32_t tokenKind = t.token->kind;
+    const int32_t tokenValue = t.token->value;
+    const uint16_t lineErrorColumn = t.lineErrorColumn;
+    const int32_t operandValue = t.operandValue;
+    uint16_t newFrom[LineTemplate::kMaxSpans], newTo[LineTemplate::kMaxSpans];
+    int32_t values[ReplayLog::kMaxReads];
+    int16_t undefined[ReplayLog::kMaxReads];
+    const SymbolRecord* labels[ReplayLog::kMaxReads];
+    int32_t fieldValues[ReplayLog::kMaxChecks];
+    bool same = true;
+    size_t at = kept.from[0];
+    for (int k = 0; k < kept.spans && same; ++k) {
+        if (k > 0) {
+            // The text between two spans.
+            size_t between = kept.from[k] - kept.to[k - 1];
+            at = newTo[k - 1];
+            same = at + between + tail <= length && memcmp(w + at, old + kept.to[k - 1], between) == 0;
+            at += between;
+        }
+        newFrom[k] = static_cast<uint16_t>(at);
+        // The looks at the span's characters, as far as the line goes.
+        for (int j = 0; j < kept.looks && same; ++j) {
+            const LineTemplate::Look& l = kept.look[j];
+            if (l.span != k) continue;
+            size_t p = at + l.offset;
+            same = p + 1 < length && (l.kind == LineTemplate::kNoName
+                                          ? NoNameAt(t, *static_cast<const CompiledList*>(l.list), l.c, w + p)
+                                          : kept.Passes(l, w[p]));
+        }
+        // Its reads, which must end where the first one ends.
+        bool firstRead = true;
+        for (int i = 0; i < shape.reads && same; ++i) {
+            if (kept.readSpan[i] != k) continue;
+            const ReplayLog::Read& r = shape.read[i];
+            t.lineCursor.current = w + at;
+            t.separator = r.separator;
+            t.codeCount = r.codeCount;
+            t.tokenPushedBack = kOff;
+            t.undefinedInPass1 = kOff;
+            values[i] = t.EvaluateExpression(t.lineCursor);
+            undefined[i] = t.undefinedInPass1;
+            labels[i] = t.singleLabel;
+            same = t.token->kind == r.tokenKind && t.token->value == r.tokenValue &&
+                   t.token->name()[0] == '\0' && t.tokenPushedBack == r.tokenPushedBack && t.lineError == 0 &&
+                   !t.expressionError && t.expressionDepth == 0 && t.tokenStart > w + at &&
+                   t.tokenStart <= newline && t.lineCursor.current - t.tokenStart == kept.endLength[i];
+            if (!same) break;
+            uint16_t to = static_cast<uint16_t>(t.tokenStart - w);
+            if (firstRead)
+                newTo[k] = to;
+            else
+                same = to == newTo[k];
+            firstRead = false;
+        }
+        if (!same) break;
+        // A span as the template's: no blank or byte count, and long enough that every look stands in
+        // it (a character that decided something leads on to one more).
+        for (size_t p = newFrom[k]; p < newTo[k] && same; ++p)
+            same = !TTmk::IsBlank(w[p]) && w[p] != '`';
+        size_t spanLength = newTo[k] - newFrom[k];
+        for (int j = 0; j < kept.looks && same; ++j) {
+            const LineTemplate::Look& l = kept.look[j];
+            if (l.span == k) same = l.offset + (l.kind == LineTemplate::kSame ? 1u : 0u) < spanLength;
+        }
+    }
+    same = same && newTo[last] + tail == length;
+    // Name searches that started outside the spans (and may have read into them).
+    for (int j = 0; j < kept.looks && same; ++j) {
+        const LineTemplate::Look& l = kept.look[j];
+        if (l.span != LineTemplate::kNoSpan) continue;
+        int p = kept.Map(l.offset, newFrom, newTo);
+        same = p >= 0 && NoNameAt(t, *static_cast<const CompiledList*>(l.list), l.c, w + p);
+    }
+    same = same && Recheck(shape, values, fieldValues, undefined);
+    if (!same) {
+        t.lineCursor = cursor;
+        t.separator = separator;
+        t.codeCount = codeCount;
+        t.tokenPushedBack = tokenPushedBack;
+        t.undefinedInPass1 = undefinedInPass1;
+        t.expressionError = expressionError;
+        t.expressionDepth = expressionDepth;
+        t.tokenStart = tokenStart;
+        t.token->kind = tokenKind;
+        t.token->value = tokenValue;
+        t.token->name()[0] = '\0';
+        t.lineError = 0;
+        t.lineErrorColumn = lineErrorColumn;
+        t.operandValue = operandValue;
+        return false;
+    }
+    // As the template's run left its line.
+    const int tokenAt = kept.Map(kept.tokenStart, newFrom, newTo);
+    t.foundSymbol = const_cast<SymbolRecord*>(shape.found);
+    t.mismatch = 0;
+    t.separator = shape.separator;
+    t.token->kind = shape.tokenKind;
+    t.token->value = shape.tokenValue;
+    t.token->name()[0] = '\0';
+    t.tokenPushedBack = shape.tokenPushedBack;
+    t.tokenStart = w + tokenAt;
+    t.undefinedInPass1 = kOff;
+    t.expressionError = shape.expressionError;
+    t.expressionDepth = shape.expressionDepth;
+    t.fieldTokenHint = shape.fieldTokenHint;
+    bool exact = true;
+    for (int i = 0; i < shape.reads; ++i)
+        exact = exact && !undefined[i];
+    if (shape.finalCheck != ReplayLog::kNoCheck) {
+        const ReplayLog::Check& check = shape.check[shape.finalCheck];
+        const CompiledField* field = static_cast<const CompiledField*>(check.field);
+        t.fieldValue = fieldValues[shape.finalCheck];
+        t.operandValue = undefined[check.read] && !field->hasDollar ? 0 : values[check.read];
+    } else {
+        t.fieldValue = kept.fieldValue;
+        t.operandValue = kept.operandValue;
+    }
+    Clear(shape.clearCount);
+    t.DefineLabel();
+    t.codeCount = shape.n > shape.formCount ? shape.n : shape.formCount;
+    t.lineCursor.current = newline;
+    // Noted for a later pass as the full match would have noted it.
+    ReplayLog::Shape noted = shape;
+    noted.exact = exact;
+    ReplayLog::Line& line = notedLine;
+    line.locationCounter = t.locationCounter;
+    line.fieldValue = t.fieldValue;
+    line.operandValue = t.operandValue;
+    line.wordOffset = static_cast<uint16_t>(w - t.line);
+    line.textLength = static_cast<uint16_t>(length);
+    line.tokenStart = static_cast<uint16_t>(t.tokenStart - t.line);
+    for (int i = 0; i < shape.reads; ++i) {
+        int k = kept.readSpan[i];
+        uint16_t to = static_cast<uint16_t>(w + newTo[k] - t.line);
+        line.reads[i] = {static_cast<uint16_t>(w + newFrom[k] - t.line),
+                         static_cast<uint16_t>(to + kept.endLength[i]), to, values[i], labels[i]};
+    }
+    for (int i = 0; i < shape.inserts; ++i) {
+        uint8_t check = shape.insertCheck[i];
+        line.inserts[i] = check == ReplayLog::kNoCheck ? kept.inserts[i] : fieldValues[check];
+    }
+    line.text = w;
+    cache->replay.Add(sequence, noted, line);
     return true;
 }
 
@@ -1907,8 +2216,11 @@ void Matcher::Group() {
                     success = true;
                 } else {
                     if (matched) FailedForValue();
+                    const char* at = source.current;
                     int s = TTmk::NextChar(source);
-                    t.mismatch = Difference(s, TTmk::NextChar(formText));
+                    int p = TTmk::NextChar(formText);
+                    t.mismatch = Difference(s, p);
+                    LookedAtComparison(at, p);
                 }
             }
         } while (!success && t.mismatch == 0);
@@ -1951,10 +2263,12 @@ bool Matcher::TryCandidate(const SymbolRecord* candidate) {
                 Difference(static_cast<unsigned char>(SourceChar(j)), static_cast<unsigned char>(head[j]));
             if (d != 0) {
                 Saw(SourceAt(j));
+                Looked(SourceAt(j), LineTemplate::kNot, head[j]);
                 source.current = compact.after[j < compact.count ? j : compact.count - 1];
                 t.mismatch = d;
                 return false;
             }
+            Looked(SourceAt(j), LineTemplate::kSame);
         }
         if (j > 0) Saw(SourceAt(j - 1));
         if (j > 0) source.current = compact.after[j - 1 < compact.count ? j - 1 : compact.count - 1];
@@ -1973,8 +2287,11 @@ bool Matcher::TryCandidate(const SymbolRecord* candidate) {
                 success = true;
                 form = nullptr; // the whole text matched without a group
             } else {
+                const char* at = source.current;
                 int s = TTmk::NextChar(source);
-                t.mismatch = Difference(s, TTmk::NextChar(pattern));
+                int p = TTmk::NextChar(pattern);
+                t.mismatch = Difference(s, p);
+                LookedAtComparison(at, p);
             }
         }
         // After a failed group a directly following group is an alternative at the same position.
@@ -2072,8 +2389,14 @@ void Matcher::Run() {
             return;
         }
     }
-    CompactSource();
     const CompiledInstruction* firstCompiled = InstructionOf(first);
+    firstInstruction = firstCompiled;
+    operandsFrom = t.lineCursor.current;
+    // A first-pass line of a kind matched before: a template's outcome, where it holds for this line.
+    if (keyed && t.pass <= 1 && firstCompiled && firstCompiled->templates[0] &&
+        TakeOver(firstCompiled, key.text + key.length - 1))
+        return;
+    CompactSource();
     uint32_t* root = cache && firstCompiled && compact.valid
                          ? &firstCompiled->resumeRoot[t.caseSensitive ? 1 : 0]
                          : nullptr;
@@ -2083,7 +2406,9 @@ void Matcher::Run() {
     seen = startSeen;
     prefixOpen = learnable = root != nullptr;
     replayable = checked = cache && t.pass <= 1 && t.lineError == 0 && !(t.condState & 6);
+    looking = replayable;
     if (start) {
+        trieSeen = startSeen;
         // What the attempts read before they write it.
         const uint16_t lineError = t.lineError, lineErrorColumn = t.lineErrorColumn;
         const uint16_t bestError = t.bestError, bestErrorColumn = t.bestErrorColumn;

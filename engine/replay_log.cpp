@@ -76,26 +76,26 @@ uint32_t ReplayLog::Intern(const Shape& shape) {
     return slot - 1;
 }
 
-bool ReplayLog::Add(uint32_t sequence, const Shape& shape, const Line& line) {
-    if (shape.reads > kMaxReads || shape.inserts > kMaxInserts || shape.checks > kMaxChecks) return false;
+const ReplayLog::Shape* ReplayLog::Add(uint32_t sequence, const Shape& shape, const Line& line) {
+    if (shape.reads > kMaxReads || shape.inserts > kMaxInserts || shape.checks > kMaxChecks) return nullptr;
     size_t size = StoredSize(shape, line.textLength);
-    if (size > kFirstBlockBytes || used + size > kMaxBytes) return false;
+    if (size > kFirstBlockBytes || used + size > kMaxBytes) return nullptr;
     uint32_t index;
     try {
         index = Intern(shape);
-        if (index == kNone) return false;
+        if (index == kNone) return nullptr;
         if (blocks.empty() || blocks.back().size + size > blocks.back().capacity) {
             size_t capacity = blocks.empty() ? kFirstBlockBytes : blocks.back().capacity;
             if (!blocks.empty() && capacity < kMiddleBlockBytes) capacity *= 2;
             if (used >= kHugeFromBytes) capacity = kHugeBlockBytes;
             Block block;
             block.data.reset(static_cast<uint8_t*>(AllocateLarge(capacity)));
-            if (!block.data) return false;
+            if (!block.data) return nullptr;
             block.capacity = capacity;
             blocks.push_back(std::move(block));
         }
     } catch (const std::bad_alloc&) {
-        return false; // not kept: the line is matched again
+        return nullptr; // not kept: the line is matched again
     }
     Block& block = blocks.back();
     uint8_t* p = block.data.get() + block.size;
@@ -114,7 +114,7 @@ bool ReplayLog::Add(uint32_t sequence, const Shape& shape, const Line& line) {
     memcpy(p, line.text, line.textLength);
     block.size += size;
     used += size;
-    return true;
+    return &shapes[index];
 }
 
 uint32_t ReplayLog::FirstSequence() const {

@@ -34,7 +34,7 @@ def read_vector(path):
     return cpu, definitions, lines
 
 
-def mutate(rng, line, names):
+def mutate(rng, line, names, lookalikes=()):
     roll = rng.random()
     if roll < 0.35:
         return line
@@ -52,6 +52,15 @@ def mutate(rng, line, names):
         if spots:
             m = rng.choice(spots)
             return line[:m.start()] + rng.choice(names) + line[m.end():]
+        return line
+    if roll < 0.76 and lookalikes:
+        # A name that reads like a register or begins like one, or the register itself, where the line
+        # has a number or a name: the characters of an operand decide what a line is.
+        spots = list(re.finditer(r"(?<![A-Za-z0-9_])[0-9][0-9A-Fa-f]*[Hh]?|\$[0-9A-Fa-f]+|\b[A-Za-z][A-Za-z0-9_]*\b", line))
+        spots = [m for m in spots if m.start() > 0]
+        if spots:
+            m = rng.choice(spots)
+            return line[:m.start()] + rng.choice(lookalikes) + line[m.end():]
         return line
     if roll < 0.86:
         i = rng.randrange(len(line) + 1)
@@ -76,6 +85,10 @@ def main():
     # A small pool, so that the same texts come back again and again.
     pool = rng.sample(lines, min(len(lines), 120))
     later = ["FWD%d" % i for i in range(8)]
+    # The operands' own names (registers, conditions) and labels that begin or end like them.
+    words = sorted({w for l in pool for w in re.findall(r"\b[A-Za-z][A-Za-z0-9']*", l.split(None, 1)[1] if " " in l else "")})
+    shaped = sorted({v for w in words for v in (w + "1", w + "X", "X" + w, w[:-1]) if re.fullmatch(r"[A-Za-z][A-Za-z0-9]*", v)} - set(words))
+    lookalikes = words + shaped
     names = ["VAR", "VAR+1", "VAR-256", "FWD0", "FWD1", "FWD2", "FWD3", "$", "$+2", "$-130"] + later
     defined = set()
     text = [cpu, "VAR SETL 5"] + definitions
@@ -101,9 +114,11 @@ def main():
         elif roll < 0.09:
             text.append("        DFS " + rng.choice(["1", "100", "200"]))
         else:
-            text.append("        " + mutate(rng, rng.choice(pool), names))
+            text.append("        " + mutate(rng, rng.choice(pool), names, lookalikes))
     text += ["        ENDI"] * depth
     text += [name + ":" for name in later if name not in defined]
+    # The look-alike labels, defined at the end (forward references) with values of every size.
+    text += ["%s EQU %s" % (name, rng.choice(NUMBERS)) for name in shaped]
     text.append("        END")
     with open(out, "w", encoding="latin-1") as f:
         f.write("\n".join(text) + "\n")

@@ -638,4 +638,102 @@ TEST(Matcher, LaterPassesReadABackwardLabelThatMovedWithItsNewValue) {
     EXPECT_EQ(AllListedBytes(r.listing, "    X BACK"), (std::vector<std::string>{"300103", "300103"}));
 }
 
+// A first-pass line of a kind matched before takes that line's outcome only where its operands would
+// lead its attempts the same way. Here the earlier line reads an expression where the later one has
+// a literal text or a list's name, or one that begins like it: X (HL) is a literal entry (77), Y (HL)
+// item 0 of the list (20), L item 2 (22); LAB (1234H), HLT (0ABCH) and LX (5) are expressions, in
+// parentheses form 12 (30 and the word), plain form 13 (40 and the word). A wrong outcome in the first
+// pass would show as a third pass.
+TEST(Matcher, LinesOfAKindMatchedBeforeTakeOnlyTheirOwnForms) {
+    std::string table = Table("0,\"(HL)\",\"A\",\"L\"\n", "3,5,3,@0,0,7\n5,8,16,#,0,65535\n",
+                              "11,{3}^20:\n12,({5})^300000:\n13,{5}^400000:\n",
+                              "X (HL)^77:\nX |11^:\nX |12^:\nX |13^:\nY |11^:\nY |12^:\n");
+    auto r = WithTable(table, "LAB EQU 1234H\nHLT EQU 0ABCH\nLX EQU 5\n"
+                              "    X (LAB)\n    X (HL)\n    X (HLT)\n    X (HL)\n"
+                              "    X LAB\n    X L\n    X LX\n    X L\n    X A\n"
+                              "    Y (LAB)\n    Y (HL)\n    Y (HLT)\nLAST\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(r.passes, 3) << r.errorFile;
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X (LAB)")), "301234");
+    EXPECT_EQ(AllListedBytes(r.listing, "    X (HL)"), (std::vector<std::string>{"77", "77"}));
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X (HLT)")), "300ABC");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X LAB")), "401234");
+    EXPECT_EQ(AllListedBytes(r.listing, "    X L"), (std::vector<std::string>{"22", "22"}));
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X LX")), "400005");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X A")), "21");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    Y (LAB)")), "301234");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    Y (HL)")), "20");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    Y (HLT)")), "300ABC");
+    // 24 bytes from 0100H.
+    auto* last = r.engine->FindSymbol("LAST", tmk::kClassLabel);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->value, 0x118);
+}
+
+// ... and only where its range checks come out as the earlier line's, with a forward reference counted
+// as the first pass counts it: 0 in an absolute field, the location counter in a relative one. X SMALL
+// takes the short form (20 and a byte), X BIG the long one; X LATER, a forward reference, is short in
+// the first pass (as 0; as the location counter it would be long, like X BIG just before it) and in
+// the second (40H). J BACK takes the short relative form, J FAR and J BELOW (too far ahead, too far
+// back) the long one; J AHEAD, ahead by 5 bytes, is short (as the location counter; as 0 it would be
+// too far back, like J BELOW just before it). Nothing moves: two passes.
+TEST(Matcher, LinesOfAKindMatchedBeforeCountForwardReferencesAsTheFirstPassDoes) {
+    std::string table = Table("", "1,8,8,#,0,255\n2,8,8,#-$-`,$+`-128,$+`+127\n5,8,16,#,0,65535\n",
+                              "10,{1}^2000:\n12,{5}^300000:\n14,{2}^8000:\n", "J |14|12^:\nX |10|12^:\n");
+    auto r = WithTable(
+        table, "SMALL EQU 20H\nBIG EQU 1234H\nBELOW EQU 10H\n    X SMALL\n    X BIG\n    X LATER\n"
+               "BACK\n    J BACK\n    J FAR\n    J BELOW\n    J AHEAD\n    X SMALL\n    X BIG\nAHEAD\n"
+               "LATER EQU 40H\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(r.passes, 3) << r.errorFile;
+    EXPECT_EQ(AllListedBytes(r.listing, "    X SMALL"), (std::vector<std::string>{"2020", "2020"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    X BIG"), (std::vector<std::string>{"301234", "301234"}));
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X LATER")), "2040");
+    // BACK at 0107H: J BACK -2 (FE); J AHEAD at 010FH, AHEAD at 0116H: 0116H - 0111H = 5.
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    J BACK")), "80FE");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    J FAR")), "300300");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    J BELOW")), "300010");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    J AHEAD")), "8005");
+    auto* ahead = r.engine->FindSymbol("AHEAD", tmk::kClassLabel);
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(ahead->value, 0x116);
+}
+
+// The same with the Z80 and 6502 tables: operands that read as registers or as the accumulator after
+// lines whose operands were addresses.
+TEST(Matcher, LinesOfAKindMatchedBeforeWithRealTables) {
+    auto z80 = tmktest::Assemble(
+        "    CPU \"Z80.TBL\"\nL5 EQU 1234H\nHL5 EQU 5678H\nD5 EQU 5\n    LD A,(L5)\n    LD A,(HL)\n"
+        "    LD A,(HL5)\n    LD A,D5\n    LD A,L\n    LD A,(IX+D5)\n    LD A,(IX)\nLAST\n");
+    EXPECT_EQ(z80.errors, 0) << z80.errorFile;
+    EXPECT_EQ(z80.passes, 3) << z80.errorFile;
+    auto* last = z80.engine->FindSymbol("LAST", tmk::kClassLabel); // 16 bytes from 0
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->value, 0x10);
+    EXPECT_EQ(ListedBytes(ListedLine(z80.listing, "    LD A,(L5)")), "3A3412");
+    EXPECT_EQ(ListedBytes(ListedLine(z80.listing, "    LD A,(HL)")), "7E");
+    EXPECT_EQ(ListedBytes(ListedLine(z80.listing, "    LD A,(HL5)")), "3A7856");
+    EXPECT_EQ(ListedBytes(ListedLine(z80.listing, "    LD A,D5")), "3E05");
+    EXPECT_EQ(ListedBytes(ListedLine(z80.listing, "    LD A,L")), "7D");
+    EXPECT_EQ(ListedBytes(ListedLine(z80.listing, "    LD A,(IX+D5)")), "DD7E05");
+    EXPECT_EQ(ListedBytes(ListedLine(z80.listing, "    LD A,(IX)")), "DD7E00");
+    auto m6502 = tmktest::Assemble(
+        "    CPU \"6502.TBL\"\nL1 EQU 1234H\nZ1 EQU 12H\n    ASL L1\n    ASL A\n"
+        "    ASL Z1\n    LDA L1\n    LDA #5\n    LDA (Z1),Y\n    LDA Z1,X\n    LDA A1\nA1 EQU 2\nLAST\n");
+    EXPECT_EQ(m6502.errors, 0) << m6502.errorFile;
+    EXPECT_EQ(m6502.passes, 3) << m6502.errorFile;
+    last = m6502.engine->FindSymbol("LAST", tmk::kClassLabel); // 17 bytes from 0
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->value, 0x11);
+    EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    ASL L1")), "0E3412");
+    EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    ASL A")), "0A");
+    EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    ASL Z1")), "0612");
+    EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    LDA L1")), "AD3412");
+    EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    LDA #5")), "A905");
+    EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    LDA (Z1),Y")), "B112");
+    EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    LDA Z1,X")), "B512");
+    // A forward reference counts as 0 in the first pass: zero page, which A1 = 2 keeps.
+    EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    LDA A1")), "A502");
+}
+
 } // namespace

@@ -1,0 +1,106 @@
+#include "line_template.h"
+
+#include <algorithm>
+
+#include "tmk.h"
+
+namespace tmk {
+
+bool LineTemplate::Build(const char* line, size_t length, const Read* reads, int readCount,
+                         const RawLook* raw, int rawCount, uint16_t operandsFrom, uint64_t same,
+                         uint16_t tokenStartAfter) {
+    if (readCount < 1 || readCount > ReplayLog::kMaxReads || length == 0 || length > 65535) return false;
+    // The distinct spans in the order of the line; a span read twice (by forms with other separators,
+    // say) must end where it ended the first time.
+    spans = 0;
+    for (int i = 0; i < readCount; ++i) {
+        const Read& r = reads[i];
+        if (r.from < operandsFrom || r.to <= r.from || r.end < r.to || r.end >= length || r.end - r.to > 255)
+            return false;
+        int k = 0;
+        while (k < spans && from[k] != r.from)
+            ++k;
+        if (k < spans) {
+            if (to[k] != r.to) return false;
+            continue;
+        }
+        from[spans] = r.from;
+        to[spans] = r.to;
+        ++spans;
+    }
+    // Sorted by position (a handful at most).
+    for (int i = 1; i < spans; ++i)
+        for (int j = i; j > 0 && from[j] < from[j - 1]; --j) {
+            std::swap(from[j], from[j - 1]);
+            std::swap(to[j], to[j - 1]);
+        }
+    for (int k = 0; k < spans; ++k) {
+        if (k > 0 && from[k] < to[k - 1]) return false; // overlapping
+        for (int p = from[k]; p < to[k]; ++p)
+            if (TTmk::IsBlank(line[p]) || line[p] == '`' || line[p] == '\n') return false;
+    }
+    for (int i = 0; i < readCount; ++i) {
+        int k = 0;
+        while (from[k] != reads[i].from)
+            ++k;
+        readSpan[i] = static_cast<uint8_t>(k);
+        endLength[i] = static_cast<uint8_t>(reads[i].end - reads[i].to);
+    }
+    // What was looked at inside the spans; outside them a later line has the same text anyway.
+    looks = 0;
+    RawLook sames[64];
+    int sameCount = 0;
+    for (int b = 0; b < 64; ++b)
+        if (same >> b & 1) sames[sameCount++] = {nullptr, static_cast<uint16_t>(operandsFrom + b), kSame, 0};
+    for (int i = 0; i < sameCount + rawCount; ++i) {
+        const RawLook& l = i < sameCount ? sames[i] : raw[i - sameCount];
+        int k = 0;
+        while (k < spans && !(l.position >= from[k] && l.position < to[k]))
+            ++k;
+        int offset = l.position - (k < spans ? from[k] : 0);
+        if (k == spans) {
+            if (l.kind != kNoName) continue;
+            k = kNoSpan;
+        }
+        // A character compared equal leads the attempt on to the next one, which must lie in the span.
+        if (l.kind == kSame && offset + 1 >= to[k] - from[k]) return false;
+        bool known = false;
+        for (int j = 0; j < looks && !known; ++j)
+            known = look[j].span == k && look[j].offset == offset && look[j].kind == l.kind &&
+                    look[j].c == l.c && look[j].list == l.list;
+        if (known) continue;
+        if (looks == kMaxLooks) return false;
+        look[looks++] = {l.list, static_cast<uint16_t>(offset), static_cast<uint8_t>(k), l.kind, l.c};
+    }
+    if (tokenStartAfter >= length) return false;
+    for (int k = 0; k < spans; ++k)
+        if (tokenStartAfter > from[k] && tokenStartAfter < to[k]) return false;
+    tokenStart = tokenStartAfter;
+    text.assign(line, length);
+    return true;
+}
+
+int LineTemplate::Map(int p, const uint16_t* newFrom, const uint16_t* newTo) const {
+    if (spans == 0 || p < from[0]) return p;
+    for (int k = 0; k < spans; ++k) {
+        if (p == from[k]) return newFrom[k];
+        if (p < to[k]) return -1;
+        if (k + 1 == spans || p < from[k + 1]) return p - to[k] + newTo[k];
+    }
+    return -1;
+}
+
+bool LineTemplate::Passes(const Look& l, char ch) const {
+    switch (l.kind) {
+    case kSame: return ch == text[from[l.span] + l.offset];
+    case kNot: return ch != l.c;
+    case kNotFolded: {
+        auto fold = [](int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+        return fold(static_cast<unsigned char>(ch)) != fold(static_cast<unsigned char>(l.c));
+    }
+    case kNotEnd: return !(TTmk::IsWhite(static_cast<unsigned char>(ch)) || ch == ',' || ch == l.c);
+    default: return false;
+    }
+}
+
+} // namespace tmk

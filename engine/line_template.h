@@ -1,0 +1,82 @@
+// Lines of one kind that differ in their operands alone: `LDA L1,X` and `LDA L27,X` make the same
+// attempts and end in the same form, as long as the attempts find in `L27` what they found in `L1`,
+// the operand reads to the same end, and every range check comes out as before. The first pass keeps
+// a line that it matched in full and whose outcome its values decided as a template: its text, where
+// each expression it read stands (a span), and what the attempts tested of the characters inside the
+// spans (its looks). A later line of the same entry takes the template's outcome where its text equals
+// the template's outside the spans, its span characters pass the same tests, its expressions read to
+// the same ends and its range checks agree; the matcher makes those checks.
+//
+// Positions are offsets from the operation word. A span is the text an expression was read from, up to
+// the token that ended it (a separator or the end of the line), which belongs to the text that follows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "replay_log.h"
+
+namespace tmk {
+
+struct LineTemplate {
+    static constexpr int kMaxSpans = ReplayLog::kMaxReads;
+    static constexpr int kMaxLooks = 12;
+    enum LookKind : uint8_t {
+        kSame,      // the character decided something: a later line must have the same one
+        kNot,       // it differed from `c`
+        kNotFolded, // it differed from `c` with case folded (names compared without case)
+        kNotEnd,    // it did not end a name: no white space, ',' or the separator `c`
+        kNoName,    // no name of the list `list` stood there (a search reads on from there, also
+                    // from outside a span into one: such a look is kept with its position)
+    };
+    static constexpr uint8_t kNoSpan = 0xFF;
+    struct Look {
+        const void* list; // kNoName: the names searched (opaque here)
+        uint16_t offset;  // from the start of its span; kNoSpan: the position in the template
+        uint8_t span;
+        uint8_t kind;
+        char c;
+    };
+    // A look as the attempts made it: where in the line, before the spans are known.
+    struct RawLook {
+        const void* list;
+        uint16_t position;
+        uint8_t kind;
+        char c;
+    };
+    // One read of an expression: from, to the start of its ending token, and past that token.
+    struct Read {
+        uint16_t from, to, end;
+    };
+
+    const ReplayLog::Shape* shape = nullptr;
+    std::string text; // from the operation word to the newline, inclusive
+    uint8_t spans = 0;
+    uint8_t looks = 0;
+    uint16_t from[kMaxSpans] = {};
+    uint16_t to[kMaxSpans] = {};
+    uint8_t readSpan[ReplayLog::kMaxReads] = {};
+    uint8_t endLength[ReplayLog::kMaxReads] = {}; // of the ending token
+    uint16_t tokenStart = 0;                      // the scanner's token start after the match
+    int32_t fieldValue = 0, operandValue = 0;     // as the match left them
+    int32_t inserts[ReplayLog::kMaxInserts] = {}; // the shape's inserted values
+    Look look[kMaxLooks] = {};
+
+    // Fills the template from a line's text (`length` characters up to and including the newline), its
+    // reads and its looks: `raw`, and the characters that decided something (bit b of `same`: position
+    // operandsFrom + b). Reads and looks start no earlier than `operandsFrom`. False where the line
+    // cannot be one: spans that overlap without being the same, blanks or a byte count in a span, an
+    // attempt that followed a span's characters to its last one (a longer operand would lead it
+    // elsewhere), too many looks, a token start inside a span.
+    bool Build(const char* line, size_t length, const Read* reads, int readCount, const RawLook* raw,
+               int rawCount, uint16_t operandsFrom, uint64_t same, uint16_t tokenStartAfter);
+
+    // Where position `p` of the template stands in a line whose spans start at `newFrom` and end at
+    // `newTo`; -1 inside a span (only a span's start has a counterpart).
+    int Map(int p, const uint16_t* newFrom, const uint16_t* newTo) const;
+
+    // Whether character `ch` passes look `l` (all kinds but kNoName, which the matcher tests).
+    bool Passes(const Look& l, char ch) const;
+};
+
+} // namespace tmk
