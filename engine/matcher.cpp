@@ -714,9 +714,9 @@ class Matcher {
     void LookedAtComparison(const char* at, int pattern) {
         Looked(at, t.mismatch ? LineTemplate::kNot : LineTemplate::kSame, static_cast<char>(pattern));
     }
-    void KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Shape* shape);
+    void KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Kept& kept);
     bool TakeOver(const CompiledInstruction* compiled, const char* newline);
-    bool FromTemplate(const LineTemplate& kept, const char* newline);
+    bool FromTemplate(LineTemplate& kept, const char* newline);
 
     bool TryCandidate(const SymbolRecord* candidate);
     void Group();
@@ -1730,7 +1730,7 @@ void Matcher::KeepForReplay() {
     line.textLength = static_cast<uint16_t>(newline - t.wordStart + 1);
     line.tokenStart = static_cast<uint16_t>(t.tokenStart - t.line);
     line.text = t.wordStart;
-    const ReplayLog::Shape* kept = cache->replay.Add(sequence, shape, line);
+    ReplayLog::Kept kept = cache->replay.Add(sequence, shape, line);
     if (kept && looking && shape.checked && firstInstruction) KeepTemplate(firstInstruction, kept);
 }
 
@@ -1879,7 +1879,8 @@ bool Matcher::Recheck(const ReplayLog::Shape& shape, const int32_t* values, int3
 
 // After a first-pass line was kept for replay: the line as a template for later lines that start with
 // the same entry, where every test its attempts made of its operands' characters is known.
-void Matcher::KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Shape* shape) {
+void Matcher::KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Kept& kept) {
+    const ReplayLog::Shape* shape = kept.shape;
     const ReplayLog::Line& line = notedLine;
     const int word = line.wordOffset;
     LineTemplate::Read reads[ReplayLog::kMaxReads];
@@ -1905,6 +1906,7 @@ void Matcher::KeepTemplate(const CompiledInstruction* compiled, const ReplayLog:
                          static_cast<uint16_t>(line.tokenStart - word)))
             return;
         fresh.shape = shape;
+        fresh.kept = kept;
         fresh.fieldValue = line.fieldValue;
         fresh.operandValue = line.operandValue;
         memcpy(fresh.inserts, line.inserts, shape->inserts * sizeof(int32_t));
@@ -1929,7 +1931,7 @@ bool Matcher::TakeOver(const CompiledInstruction* compiled, const char* newline)
     for (int i = 0; i < kTemplates; ++i) {
         uint32_t slot = compiled->templates[(compiled->nextTemplate + kTemplates - 1 - i) % kTemplates];
         if (!slot) continue;
-        const LineTemplate& kept = cache->templates[slot - 1];
+        LineTemplate& kept = cache->templates[slot - 1];
         if (kept.shape->first == first && kept.shape->caseSensitive == (t.caseSensitive != 0) &&
             FromTemplate(kept, newline))
             return true;
@@ -1957,7 +1959,7 @@ inline bool NoNameAt(TTmk& t, const CompiledList& list, char separator, const ch
 // passes the template's looks and reads to the same end, and every range check comes out as before:
 // then the attempts would run as the template's ran (see LineTemplate). The line is then noted for a
 // later pass as a full match would note it. Otherwise nothing is changed.
-bool Matcher::FromTemplate(const LineTemplate& kept, const char* newline) {
+bool Matcher::FromTemplate(LineTemplate& kept, const char* newline) {
     const ReplayLog::Shape& shape = *kept.shape;
     const char* w = t.wordStart;
     const char* old = kept.text.data();
@@ -2096,8 +2098,6 @@ bool Matcher::FromTemplate(const LineTemplate& kept, const char* newline) {
     t.codeCount = shape.n > shape.formCount ? shape.n : shape.formCount;
     t.lineCursor.current = newline;
     // Noted for a later pass as the full match would have noted it.
-    ReplayLog::Shape noted = shape;
-    noted.exact = exact;
     ReplayLog::Line& line = notedLine;
     line.locationCounter = t.locationCounter;
     line.fieldValue = t.fieldValue;
@@ -2116,7 +2116,15 @@ bool Matcher::FromTemplate(const LineTemplate& kept, const char* newline) {
         line.inserts[i] = check == ReplayLog::kNoCheck ? kept.inserts[i] : fieldValues[check];
     }
     line.text = w;
-    cache->replay.Add(sequence, noted, line);
+    if (exact == (shape.exact != 0)) {
+        cache->replay.Add(sequence, kept.kept, line);
+    } else if (kept.otherExact) {
+        cache->replay.Add(sequence, kept.otherExact, line);
+    } else {
+        ReplayLog::Shape other = shape;
+        other.exact = exact;
+        kept.otherExact = cache->replay.Add(sequence, other, line);
+    }
     return true;
 }
 

@@ -76,30 +76,41 @@ uint32_t ReplayLog::Intern(const Shape& shape) {
     return slot - 1;
 }
 
-const ReplayLog::Shape* ReplayLog::Add(uint32_t sequence, const Shape& shape, const Line& line) {
-    if (shape.reads > kMaxReads || shape.inserts > kMaxInserts || shape.checks > kMaxChecks) return nullptr;
-    size_t size = StoredSize(shape, line.textLength);
-    if (size > kFirstBlockBytes || used + size > kMaxBytes) return nullptr;
+ReplayLog::Kept ReplayLog::Add(uint32_t sequence, const Shape& shape, const Line& line) {
+    if (shape.reads > kMaxReads || shape.inserts > kMaxInserts || shape.checks > kMaxChecks) return {};
+    if (StoredSize(shape, line.textLength) > kFirstBlockBytes) return {};
     uint32_t index;
     try {
         index = Intern(shape);
-        if (index == kNone) return nullptr;
+    } catch (const std::bad_alloc&) {
+        return {}; // not kept: the line is matched again
+    }
+    if (index == kNone) return {};
+    Kept kept = {&shapes[index], index};
+    return Add(sequence, kept, line) ? kept : Kept{};
+}
+
+bool ReplayLog::Add(uint32_t sequence, const Kept& kept, const Line& line) {
+    const Shape& shape = *kept.shape;
+    size_t size = StoredSize(shape, line.textLength);
+    if (size > kFirstBlockBytes || used + size > kMaxBytes) return false;
+    try {
         if (blocks.empty() || blocks.back().size + size > blocks.back().capacity) {
             size_t capacity = blocks.empty() ? kFirstBlockBytes : blocks.back().capacity;
             if (!blocks.empty() && capacity < kMiddleBlockBytes) capacity *= 2;
             if (used >= kHugeFromBytes) capacity = kHugeBlockBytes;
             Block block;
             block.data.reset(static_cast<uint8_t*>(AllocateLarge(capacity)));
-            if (!block.data) return nullptr;
+            if (!block.data) return false;
             block.capacity = capacity;
             blocks.push_back(std::move(block));
         }
     } catch (const std::bad_alloc&) {
-        return nullptr; // not kept: the line is matched again
+        return false; // not kept: the line is matched again
     }
     Block& block = blocks.back();
     uint8_t* p = block.data.get() + block.size;
-    StoredLine stored = {sequence,          index,           line.locationCounter, line.fieldValue,
+    StoredLine stored = {sequence,          kept.index,      line.locationCounter, line.fieldValue,
                          line.operandValue, line.wordOffset, line.textLength,      line.tokenStart};
     memcpy(p, &stored, sizeof stored);
     p += sizeof stored;
@@ -114,7 +125,7 @@ const ReplayLog::Shape* ReplayLog::Add(uint32_t sequence, const Shape& shape, co
     memcpy(p, line.text, line.textLength);
     block.size += size;
     used += size;
-    return &shapes[index];
+    return true;
 }
 
 uint32_t ReplayLog::FirstSequence() const {

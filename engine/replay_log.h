@@ -119,9 +119,16 @@ class ReplayLog {
     }
     // Whether a line may be kept for `sequence` (a quick test before Take).
     bool MayHave(uint32_t sequence) const { return sequence >= nextKept; }
-    // Keeps line `sequence` of the first pass (shape.reads reads, shape.inserts fields): the shape as
-    // kept, which stays where it is; null when full.
-    const Shape* Add(uint32_t sequence, const Shape& shape, const Line& line);
+    // Keeps line `sequence` of the first pass (shape.reads reads, shape.inserts fields). What it
+    // gives names the shape as kept, which stays where it is; it is false when the log is full.
+    struct Kept {
+        const Shape* shape = nullptr;
+        uint32_t index = 0;
+        explicit operator bool() const { return shape != nullptr; }
+    };
+    Kept Add(uint32_t sequence, const Shape& shape, const Line& line);
+    // The same for a line of a shape kept before.
+    bool Add(uint32_t sequence, const Kept& kept, const Line& line);
     // The line kept for `sequence` of the current pass, if any; lines kept for earlier ones are passed
     // over for good.
     bool Take(uint32_t sequence, Line& line);
