@@ -39,13 +39,22 @@ bool LineTemplate::Build(const char* line, size_t length, const Read* reads, int
         for (int p = from[k]; p < to[k]; ++p)
             if (TTmk::IsBlank(line[p]) || line[p] == '`' || line[p] == '\n') return false;
     }
+    const int last = spans - 1;
+    const int newline = static_cast<int>(length) - 1;
+    int trimmed = newline;
+    while (trimmed > to[last] && TTmk::IsBlank(line[trimmed - 1]))
+        --trimmed;
+    tailLength = static_cast<uint16_t>(trimmed - to[last]);
     for (int i = 0; i < readCount; ++i) {
         int k = 0;
         while (from[k] != reads[i].from)
             ++k;
         readSpan[i] = static_cast<uint8_t>(k);
         endLength[i] = static_cast<uint8_t>(reads[i].end - reads[i].to);
+        if (k == last && (tailLength == 0 ? reads[i].end != newline : reads[i].end > trimmed)) return false;
     }
+    // The blanks before the newline have no counterpart.
+    auto inBlanks = [&](int p) { return p > trimmed && p < newline; };
     // What was looked at inside the spans; outside them a later line has the same text anyway.
     looks = 0;
     RawLook sames[64];
@@ -60,6 +69,7 @@ bool LineTemplate::Build(const char* line, size_t length, const Read* reads, int
         int offset = l.position - (k < spans ? from[k] : 0);
         if (k == spans) {
             if (l.kind != kNoName) continue;
+            if (inBlanks(l.position)) return false;
             k = kNoSpan;
         }
         // A character compared equal leads the attempt on to the next one, which must lie in the span.
@@ -72,7 +82,7 @@ bool LineTemplate::Build(const char* line, size_t length, const Read* reads, int
         if (looks == kMaxLooks) return false;
         look[looks++] = {l.list, static_cast<uint16_t>(offset), static_cast<uint8_t>(k), l.kind, l.c};
     }
-    if (tokenStartAfter >= length) return false;
+    if (tokenStartAfter >= length || inBlanks(tokenStartAfter)) return false;
     for (int k = 0; k < spans; ++k)
         if (tokenStartAfter > from[k] && tokenStartAfter < to[k]) return false;
     tokenStart = tokenStartAfter;
@@ -80,8 +90,12 @@ bool LineTemplate::Build(const char* line, size_t length, const Read* reads, int
     return true;
 }
 
-int LineTemplate::Map(int p, const uint16_t* newFrom, const uint16_t* newTo) const {
+int LineTemplate::Map(int p, const uint16_t* newFrom, const uint16_t* newTo, int newNewline) const {
     if (spans == 0 || p < from[0]) return p;
+    const int newline = static_cast<int>(text.size()) - 1;
+    const int trimmed = to[spans - 1] + tailLength;
+    if (p == newline) return newNewline;
+    if (p > trimmed) return -1;
     for (int k = 0; k < spans; ++k) {
         if (p == from[k]) return newFrom[k];
         if (p < to[k]) return -1;

@@ -61,6 +61,10 @@ struct LineTemplate {
     uint8_t readSpan[ReplayLog::kMaxReads] = {};
     uint8_t endLength[ReplayLog::kMaxReads] = {}; // of the ending token
     uint16_t tokenStart = 0;                      // the scanner's token start after the match
+    // The text after the last span without the blanks before the newline: a line with more or fewer
+    // blanks there (a comment in another column) is of the kind too. Without such text the reads of
+    // the last span end at the newline.
+    uint16_t tailLength = 0;
     int32_t fieldValue = 0, operandValue = 0;     // as the match left them
     int32_t inserts[ReplayLog::kMaxInserts] = {}; // the shape's inserted values
     Look look[kMaxLooks] = {};
@@ -75,8 +79,9 @@ struct LineTemplate {
                int rawCount, uint16_t operandsFrom, uint64_t same, uint16_t tokenStartAfter);
 
     // Where position `p` of the template stands in a line whose spans start at `newFrom` and end at
-    // `newTo`; -1 inside a span (only a span's start has a counterpart).
-    int Map(int p, const uint16_t* newFrom, const uint16_t* newTo) const;
+    // `newTo` and whose newline is at `newNewline`; -1 inside a span (only a span's start has a
+    // counterpart) or among the blanks before the newline.
+    int Map(int p, const uint16_t* newFrom, const uint16_t* newTo, int newNewline) const;
 
     // Whether character `ch` passes look `l` (all kinds but kNoName, which the matcher tests).
     bool Passes(const Look& l, char ch) const;

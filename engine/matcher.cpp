@@ -385,14 +385,17 @@ struct ResumeTrie {
 };
 
 #ifdef __SSE2__
-// 16 bytes from kTextMasks + 15 - n keep the first n + 1 bytes of a block.
-alignas(16) constexpr unsigned char kTextMasks[31] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+// 16 bytes from kTextMasks + 16 - n keep the first n bytes of a block.
+alignas(16) constexpr unsigned char kTextMasks[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 #endif
 
 // Lines whose outcome follows from their text alone (no label, no location counter, every attempt
 // before the one that succeeded failed on the text): the entry that succeeded and the bytes, by text.
-// The bytes are known once the line has been matched in a pass that inserts fields.
+// The bytes are known once the line has been matched in a pass that inserts fields. Blanks at the end
+// of the text (before a comment) are no part of it: the attempts skip blanks before every character
+// they compare, a name ends at a blank as at the newline, and a string that a blank could end in is
+// an error.
 class ResultMemo {
   public:
     // At most about 16 MiB in all; after that nothing more is kept.
@@ -414,12 +417,13 @@ class ResultMemo {
         const SymbolRecord* first;
         bool caseSensitive;
         const char* text;
-        size_t length;
+        size_t length; // without the blanks at the end
         uint64_t hash;
+        const char* newline;
     };
 
-    // The key of the text from `text` to its newline, inclusive; false for a text without one. The
-    // text lies in a buffer that ends at `limit`.
+    // The key of the text from `text` to its newline; false for a text without one. The text lies in a
+    // buffer that ends at `limit`.
     static bool MakeKey(const SymbolRecord* first, bool caseSensitive, const char* text, const char* limit,
                         Key& key) {
 #ifdef __SSE2__
@@ -433,9 +437,17 @@ class ResultMemo {
             if (stops) {
                 int at = std::countr_zero(stops);
                 if (!(newline >> at & 1)) return false; // a terminator before the newline
-                // The characters after the newline are no part of the text.
+                // The characters from the blanks at the end on are no part of the text.
+                int length = at;
+                if (at > 0 && TTmk::IsBlank(text[at - 1])) {
+                    unsigned blanks = static_cast<unsigned>(
+                        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
+                                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('\t')))));
+                    unsigned others = ~blanks & ((1u << at) - 1);
+                    length = others ? 32 - std::countl_zero(others) : 0;
+                }
                 __m128i kept = _mm_and_si128(
-                    block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTextMasks + 15 - at)));
+                    block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTextMasks + 16 - length)));
                 uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(kept));
                 uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
                 // Mixed down to the low bits, which choose the slot.
@@ -444,21 +456,24 @@ class ResultMemo {
                 h ^= h >> 33;
                 h *= 0xFF51AFD7ED558CCDull;
                 h ^= h >> 33;
-                key = {first, caseSensitive, text, static_cast<size_t>(at + 1), h ? h : 1};
+                key = {first, caseSensitive, text, static_cast<size_t>(length), h ? h : 1, text + at};
                 return true;
             }
         }
 #else
         (void)limit;
 #endif
-        uint64_t h = 1469598103934665603ull ^ reinterpret_cast<uintptr_t>(first) ^ (caseSensitive ? 2 : 0);
         const char* p = text;
-        for (; *p != '\n'; ++p) {
+        for (; *p != '\n'; ++p)
             if (*p == '\0') return false;
-            h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
-        }
+        const char* end = p;
+        while (end > text && TTmk::IsBlank(end[-1]))
+            --end;
+        uint64_t h = 1469598103934665603ull ^ reinterpret_cast<uintptr_t>(first) ^ (caseSensitive ? 2 : 0);
+        for (const char* q = text; q < end; ++q)
+            h = (h ^ static_cast<unsigned char>(*q)) * 1099511628211ull;
         h = (h ^ '\n') * 1099511628211ull;
-        key = {first, caseSensitive, text, static_cast<size_t>(p - text + 1), h ? h : 1};
+        key = {first, caseSensitive, text, static_cast<size_t>(end - text), h ? h : 1, p};
         return true;
     }
     Entry* Find(const Key& key) {
@@ -715,8 +730,8 @@ class Matcher {
         Looked(at, t.mismatch ? LineTemplate::kNot : LineTemplate::kSame, static_cast<char>(pattern));
     }
     void KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Kept& kept);
-    bool TakeOver(const CompiledInstruction* compiled, const char* newline);
-    bool FromTemplate(LineTemplate& kept, const char* newline);
+    bool TakeOver(const CompiledInstruction* compiled, const ResultMemo::Key& key);
+    bool FromTemplate(LineTemplate& kept, const ResultMemo::Key& key);
 
     bool TryCandidate(const SymbolRecord* candidate);
     void Group();
@@ -1925,7 +1940,8 @@ void Matcher::KeepTemplate(const CompiledInstruction* compiled, const ReplayLog:
 }
 
 // A first-pass line: the outcome of one of its entry's templates (the newest first), where it holds.
-bool Matcher::TakeOver(const CompiledInstruction* compiled, const char* newline) {
+bool Matcher::TakeOver(const CompiledInstruction* compiled, const ResultMemo::Key& key) {
+    const char* newline = key.newline;
     if (t.lineError != 0 || (t.condState & 6) || !InLine(t, newline) || *newline != '\n') return false;
     constexpr int kTemplates = CompiledInstruction::kTemplates;
     for (int i = 0; i < kTemplates; ++i) {
@@ -1933,7 +1949,7 @@ bool Matcher::TakeOver(const CompiledInstruction* compiled, const char* newline)
         if (!slot) continue;
         LineTemplate& kept = cache->templates[slot - 1];
         if (kept.shape->first == first && kept.shape->caseSensitive == (t.caseSensitive != 0) &&
-            FromTemplate(kept, newline))
+            FromTemplate(kept, key))
             return true;
     }
     return false;
@@ -1959,15 +1975,18 @@ inline bool NoNameAt(TTmk& t, const CompiledList& list, char separator, const ch
 // passes the template's looks and reads to the same end, and every range check comes out as before:
 // then the attempts would run as the template's ran (see LineTemplate). The line is then noted for a
 // later pass as a full match would note it. Otherwise nothing is changed.
-bool Matcher::FromTemplate(LineTemplate& kept, const char* newline) {
+bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
+    const char* newline = key.newline;
     const ReplayLog::Shape& shape = *kept.shape;
     const char* w = t.wordStart;
     const char* old = kept.text.data();
     const size_t length = static_cast<size_t>(newline - w) + 1;
     const int last = kept.spans - 1;
-    const size_t tail = kept.text.size() - kept.to[last]; // from the last span's end to the newline
-    if (kept.from[0] + tail > length || memcmp(w, old, kept.from[0]) != 0 ||
-        memcmp(newline + 1 - tail, old + kept.to[last], tail) != 0)
+    // The text after the last span up to the blanks before the newline.
+    const size_t tail = kept.tailLength;
+    const size_t trimmed = key.length;
+    if (kept.from[0] + tail > trimmed || memcmp(w, old, kept.from[0]) != 0 ||
+        memcmp(w + trimmed - tail, old + kept.to[last], tail) != 0)
         return false;
     // What the reads change.
     const Cursor cursor = t.lineCursor;
@@ -1992,7 +2011,7 @@ bool Matcher::FromTemplate(LineTemplate& kept, const char* newline) {
             // The text between two spans.
             size_t between = kept.from[k] - kept.to[k - 1];
             at = newTo[k - 1];
-            same = at + between + tail <= length && memcmp(w + at, old + kept.to[k - 1], between) == 0;
+            same = at + between + tail <= trimmed && memcmp(w + at, old + kept.to[k - 1], between) == 0;
             at += between;
         }
         newFrom[k] = static_cast<uint16_t>(at);
@@ -2021,7 +2040,9 @@ bool Matcher::FromTemplate(LineTemplate& kept, const char* newline) {
             same = t.token->kind == r.tokenKind && t.token->value == r.tokenValue &&
                    t.token->name()[0] == '\0' && t.tokenPushedBack == r.tokenPushedBack && t.lineError == 0 &&
                    !t.expressionError && t.expressionDepth == 0 && t.tokenStart > w + at &&
-                   t.tokenStart <= newline && t.lineCursor.current - t.tokenStart == kept.endLength[i];
+                   t.tokenStart <= newline &&
+                   (tail == 0 && k == last ? t.lineCursor.current == newline
+                                           : t.lineCursor.current - t.tokenStart == kept.endLength[i]);
             if (!same) break;
             uint16_t to = static_cast<uint16_t>(t.tokenStart - w);
             if (firstRead)
@@ -2041,12 +2062,12 @@ bool Matcher::FromTemplate(LineTemplate& kept, const char* newline) {
             if (l.span == k) same = l.offset + (l.kind == LineTemplate::kSame ? 1u : 0u) < spanLength;
         }
     }
-    same = same && newTo[last] + tail == length;
+    same = same && newTo[last] + tail == trimmed;
     // Name searches that started outside the spans (and may have read into them).
     for (int j = 0; j < kept.looks && same; ++j) {
         const LineTemplate::Look& l = kept.look[j];
         if (l.span != LineTemplate::kNoSpan) continue;
-        int p = kept.Map(l.offset, newFrom, newTo);
+        int p = kept.Map(l.offset, newFrom, newTo, static_cast<int>(length) - 1);
         same = p >= 0 && NoNameAt(t, *static_cast<const CompiledList*>(l.list), l.c, w + p);
     }
     same = same && Recheck(shape, values, fieldValues, undefined);
@@ -2068,7 +2089,7 @@ bool Matcher::FromTemplate(LineTemplate& kept, const char* newline) {
         return false;
     }
     // As the template's run left its line.
-    const int tokenAt = kept.Map(kept.tokenStart, newFrom, newTo);
+    const int tokenAt = kept.Map(kept.tokenStart, newFrom, newTo, static_cast<int>(length) - 1);
     t.foundSymbol = const_cast<SymbolRecord*>(shape.found);
     t.mismatch = 0;
     t.separator = shape.separator;
@@ -2108,8 +2129,9 @@ bool Matcher::FromTemplate(LineTemplate& kept, const char* newline) {
     for (int i = 0; i < shape.reads; ++i) {
         int k = kept.readSpan[i];
         uint16_t to = static_cast<uint16_t>(w + newTo[k] - t.line);
-        line.reads[i] = {static_cast<uint16_t>(w + newFrom[k] - t.line),
-                         static_cast<uint16_t>(to + kept.endLength[i]), to, values[i], labels[i]};
+        uint16_t end = tail == 0 && k == last ? static_cast<uint16_t>(newline - t.line)
+                                              : static_cast<uint16_t>(to + kept.endLength[i]);
+        line.reads[i] = {static_cast<uint16_t>(w + newFrom[k] - t.line), end, to, values[i], labels[i]};
     }
     for (int i = 0; i < shape.inserts; ++i) {
         uint8_t check = shape.insertCheck[i];
@@ -2393,7 +2415,7 @@ void Matcher::Run() {
                 Clear(count);
             t.codeCount = known->count;
             t.DefineLabel();
-            t.lineCursor.current = key.text + key.length - 1; // at the newline, as after every match
+            t.lineCursor.current = key.newline; // at the newline, as after every match
             return;
         }
     }
@@ -2401,8 +2423,7 @@ void Matcher::Run() {
     firstInstruction = firstCompiled;
     operandsFrom = t.lineCursor.current;
     // A first-pass line of a kind matched before: a template's outcome, where it holds for this line.
-    if (keyed && t.pass <= 1 && firstCompiled && firstCompiled->templates[0] &&
-        TakeOver(firstCompiled, key.text + key.length - 1))
+    if (keyed && t.pass <= 1 && firstCompiled && firstCompiled->templates[0] && TakeOver(firstCompiled, key))
         return;
     CompactSource();
     uint32_t* root = cache && firstCompiled && compact.valid

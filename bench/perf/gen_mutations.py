@@ -114,7 +114,11 @@ def main():
         elif roll < 0.09:
             text.append("        DFS " + rng.choice(["1", "100", "200"]))
         else:
-            text.append("        " + mutate(rng, rng.choice(pool), names, lookalikes))
+            line = "        " + mutate(rng, rng.choice(pool), names, lookalikes)
+            if rng.random() < 0.3:
+                # A comment after blanks or a tab, or blanks alone.
+                line += rng.choice([" ", "   ", "\t", "", "  \t "]) + rng.choice(["; c", "", ";", "  "])
+            text.append(line)
     text += ["        ENDI"] * depth
     text += [name + ":" for name in later if name not in defined]
     # The look-alike labels, defined at the end (forward references) with values of every size.

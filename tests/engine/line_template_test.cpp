@@ -93,14 +93,14 @@ TEST(LineTemplate, LooksAreKeptByTheirSpan) {
 
     // In LD (IX+D12),(LABEL): D12 from 7 to 10, LABEL from 13 to 18.
     uint16_t from[] = {7, 13}, to[] = {10, 18};
-    EXPECT_EQ(t.Map(3, from, to), 3);   // before the spans
-    EXPECT_EQ(t.Map(7, from, to), 7);   // a span's start
-    EXPECT_EQ(t.Map(8, from, to), -1);  // inside a span
-    EXPECT_EQ(t.Map(9, from, to), 10);  // the ')' after D5
-    EXPECT_EQ(t.Map(11, from, to), 12); // the '(' before L7
-    EXPECT_EQ(t.Map(12, from, to), 13);
-    EXPECT_EQ(t.Map(14, from, to), 18); // the final ')'
-    EXPECT_EQ(t.Map(15, from, to), 19); // the newline
+    EXPECT_EQ(t.Map(3, from, to, 19), 3);   // before the spans
+    EXPECT_EQ(t.Map(7, from, to, 19), 7);   // a span's start
+    EXPECT_EQ(t.Map(8, from, to, 19), -1);  // inside a span
+    EXPECT_EQ(t.Map(9, from, to, 19), 10);  // the ')' after D5
+    EXPECT_EQ(t.Map(11, from, to, 19), 12); // the '(' before L7
+    EXPECT_EQ(t.Map(12, from, to, 19), 13);
+    EXPECT_EQ(t.Map(14, from, to, 19), 18); // the final ')'
+    EXPECT_EQ(t.Map(15, from, to, 19), 19); // the newline
 }
 
 TEST(LineTemplate, CharactersPassTheLooksAsTheTemplatesDid) {

@@ -670,6 +670,31 @@ TEST(Matcher, LinesOfAKindMatchedBeforeTakeOnlyTheirOwnForms) {
     EXPECT_EQ(last->value, 0x118);
 }
 
+// Blanks before a comment (or the newline) make no other line: the same text with other blanks there
+// takes the outcome kept for it, and a line of a kind matched before the kind's. A name still ends at
+// such a blank: L is the list's item 2 with or without blanks after it.
+TEST(Matcher, BlanksBeforeACommentMakeNoOtherLine) {
+    std::string table = Table("0,\"(HL)\",\"A\",\"L\"\n", "3,5,3,@0,0,7\n5,8,16,#,0,65535\n",
+                              "11,{3}^20:\n12,({5})^300000:\n13,{5}^400000:\n",
+                              "X (HL)^77:\nX |11^:\nX |12^:\nX |13^:\n");
+    auto r = WithTable(table, "LAB EQU 1234H\nLX EQU 5\n    X 7\n    X 7   ; seven\n    X (LAB)\n"
+                              "    X (LAB)     ; again\n    X (LX)  \n    X L  ; item\n    X L\n    X LX ; label\n"
+                              "    X (HL)\t; literal\nLAST\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(r.passes, 3) << r.errorFile;
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X 7")), "400007");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X 7   ; seven")), "400007");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X (LAB)")), "301234");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X (LAB)     ; again")), "301234");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X (LX)  ")), "300005");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X L  ; item")), "22");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X L")), "22");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X LX ; label")), "400005");
+    auto* last = r.engine->FindSymbol("LAST", tmk::kClassLabel);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->value, 0x100 + 3 * 6 + 1 * 3); // six lines of 3 bytes, three of 1
+}
+
 // ... and only where its range checks come out as the earlier line's, with a forward reference counted
 // as the first pass counts it: 0 in an absolute field, the location counter in a relative one. X SMALL
 // takes the short form (20 and a byte), X BIG the long one; X LATER, a forward reference, is short in
