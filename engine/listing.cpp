@@ -1,5 +1,6 @@
 // The listing: line prefixes, page accounting with title headers, and the label table.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +32,15 @@ inline bool StreamFailed(FILE* stream) {
     return ferror(stream) != 0;
 }
 #endif
+
+// The first eight characters of a name as a big-endian number, zeros after its end (which order before
+// every character, as the terminator does for strcmp).
+uint64_t NameHead(const char* name) {
+    uint64_t head = 0;
+    for (int i = 0; i < 8 && name[i] != '\0'; ++i)
+        head |= uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+    return head;
+}
 
 } // namespace
 
@@ -152,19 +162,28 @@ void TTmk::PageCheck() {
 
 void TTmk::ListSymbols() {
     if (listStream && listThisLine) {
-        std::vector<const SymbolRecord*> labels;
+        // Sorted by name, equal names in chain order. A sort of hundreds of thousands of labels that
+        // read every name it compares misses the caches at each comparison: the first eight characters
+        // are compared from the array instead, as a number that orders as strcmp orders them.
+        struct Sorted {
+            uint64_t head;
+            const SymbolRecord* record;
+        };
+        std::vector<Sorted> labels;
         for (SymbolRecord* head : tables[3])
             for (const SymbolRecord* r = head; r; r = r->next)
-                if ((r->kind & kClassMask) == kClassLabel) labels.push_back(r);
-        std::stable_sort(labels.begin(), labels.end(), [](const SymbolRecord* a, const SymbolRecord* b) {
-            return strcmp(a->name(), b->name()) < 0;
+                if ((r->kind & kClassMask) == kClassLabel) labels.push_back({NameHead(r->name()), r});
+        std::stable_sort(labels.begin(), labels.end(), [](const Sorted& a, const Sorted& b) {
+            if (a.head != b.head) return a.head < b.head;
+            return strcmp(a.record->name(), b.record->name()) < 0;
         });
         // Each entry is "%04lX" or "%08lX" of the value and "  %-17s  " of the name, put together
         // directly: a program may have hundreds of thousands of labels.
         size_t count = 0;
         int digits = addressDigits < 5 ? 4 : 8;
         std::string entry;
-        for (const SymbolRecord* r : labels) {
+        for (const Sorted& sorted : labels) {
+            const SymbolRecord* r = sorted.record;
             uint32_t value = static_cast<uint32_t>(r->value);
             char hex[8];
             PutHex(hex, digits == 4 ? value & 0xFFFFu : value, digits);

@@ -69,6 +69,18 @@ TEST(Listing, LabelTableSortedByBytesThreeToALine) {
                                            "00000000  GAMMA              \n\f");
 }
 
+// Names that agree in their first eight characters and more: ordered by the rest, a shorter one first.
+TEST(Listing, LabelTableOrdersNamesBeyondTheirFirstEightCharacters) {
+    auto r = Assemble("ABCDEFGHJ\nABCDEFGHI2\nABCDEFGH\nABCDEFGHI1\nABCDEFG\nABCDEFGHI\nB\n");
+    size_t start = r.listing.find('\f');
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_EQ(r.listing.substr(start + 1), "00000000  ABCDEFG            00000000  ABCDEFGH           "
+                                           "00000000  ABCDEFGHI          \n"
+                                           "00000000  ABCDEFGHI1         00000000  ABCDEFGHI2         "
+                                           "00000000  ABCDEFGHJ          \n"
+                                           "00000000  B                  \n\f");
+}
+
 TEST(Listing, LongLabelNamesAreNotCut) {
     auto r = Assemble("A_VERY_LONG_LABEL_NAME\tEQU\t0ABCDH\n");
     size_t start = r.listing.find('\f');
