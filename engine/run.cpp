@@ -234,6 +234,7 @@ bool TTmk::StartPass(const char* listName) {
     condState = 0;
     ifStack[0] = 0;
     expansionNumber = 0;
+    nextDefinedLabel = 0;
     locationCounter = 0;
     checksum = 0;
     listOn = kOn;

@@ -176,24 +176,49 @@ SymbolRecord* TTmk::InsertSymbol(const char* name, size_t length, const NameInde
 
 namespace {
 
+// The record the first pass defined at this point of the pass, where looking the label up would find
+// it: the name is the label's, it has no other record (the name index keeps sharesName), it is a label
+// of no expansion, and no expansion is read (whose lookups see labels local to it). A pass that takes
+// other lines than the first (a condition on a forward reference) meets another name and looks it up.
+SymbolRecord* DefinedBefore(TTmk& t) {
+    size_t k = t.nextDefinedLabel++;
+    if (k >= t.definedLabels.size()) return nullptr;
+    SymbolRecord* r = t.definedLabels[k];
+    if (!r || r->sharesName || r->kind != kKindLabel || t.sourceMode == kExpandingMacro ||
+        !t.nameIndex.Usable())
+        return nullptr;
+    const char* name = r->name();
+    return strncmp(name, t.label, t.labelLength) == 0 && name[t.labelLength] == '\0' ? r : nullptr;
+}
+
 // DefineLabel for a line that has a label to define. Apart, so that the many lines without one (every
 // instruction line asks) return before any of its work.
 [[gnu::noinline]] void Define(TTmk& t) {
-    // The label, a bare name, is hashed and probed once for the lookup and the record a first pass adds.
-    NameIndex::Place place = {0, NameIndex::kNoCell};
-    TTmk::NameLookup name = {t.label, false, nullptr};
-    if (t.nameIndex.Usable()) {
-        place = t.nameIndex.PlaceOf(t.label, t.labelLength);
-        name = {t.label, true, t.nameIndex.At(place)};
-    }
-    SymbolRecord* p = t.FindSymbol(name, kClassLabel);
-    if (t.pass <= 1) {
-        if (p) return;
-        uint32_t kind = kKindLabel;
-        if (t.sourceMode == kExpandingMacro)
-            kind += 0x02000000u + static_cast<uint32_t>(static_cast<uint16_t>(t.expansionNumber));
-        t.InsertSymbol(t.label, t.labelLength, place, kind, t.locationCounter);
-        return;
+    SymbolRecord* p = t.pass >= 2 ? DefinedBefore(t) : nullptr;
+    if (!p) {
+        // The label, a bare name, is hashed and probed once for the lookup and the record a first pass
+        // adds.
+        NameIndex::Place place = {0, NameIndex::kNoCell};
+        TTmk::NameLookup name = {t.label, false, nullptr};
+        if (t.nameIndex.Usable()) {
+            place = t.nameIndex.PlaceOf(t.label, t.labelLength);
+            name = {t.label, true, t.nameIndex.At(place)};
+        }
+        p = t.FindSymbol(name, kClassLabel);
+        if (t.pass <= 1) {
+            if (!p) {
+                uint32_t kind = kKindLabel;
+                if (t.sourceMode == kExpandingMacro)
+                    kind += 0x02000000u + static_cast<uint32_t>(static_cast<uint16_t>(t.expansionNumber));
+                p = t.InsertSymbol(t.label, t.labelLength, place, kind, t.locationCounter);
+            }
+            try {
+                t.definedLabels.push_back(p);
+            } catch (const std::bad_alloc&) {
+                // Not kept: a later pass looks this label up.
+            }
+            return;
+        }
     }
     if (p) {
         if (p->value != t.locationCounter && KindFlags(p->kind) != 2) t.RecordError(32, t.line);

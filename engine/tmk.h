@@ -398,6 +398,10 @@ class TTmk {
     // ---- Statement processing (statement.cpp) ----
     char label[kTokenTextCapacity] = {};
     size_t labelLength = 0; // a label is a bare name: DefineLabel takes it from here, not measuring it again
+    // The record of every label the first pass defined, in order (null where it added none): a later
+    // pass defining the same label at the same point takes its record without looking the name up.
+    std::vector<SymbolRecord*> definedLabels;
+    size_t nextDefinedLabel = 0;
     const char* wordStart = nullptr;
     SymbolRecord* foundSymbol = nullptr;
     int16_t condState = 0;

@@ -188,6 +188,20 @@ TEST(Symbols, LabelSkippedInPass1AndReachedInPass2IsUndefined) {
     EXPECT_FALSE(Label(r, "L").has_value());
 }
 
+TEST(Symbols, LaterPassThatMeetsOtherLabelsDefinesEachByItsName) {
+    // Pass 1 skips L (F counts as 0) and defines A and B; pass 2 meets L, A and B, one label more than
+    // the first pass at each point: L is undefined (error 40), A and B keep their values 0 and 1, and
+    // nothing moves (two passes).
+    auto r = Assemble("\tIF\tF\nL\n\tENDI\nA\n\tDFB\t1\nB\n\tDFB\t2\nF\tEQU\t1\n");
+    EXPECT_EQ(r.passes, 3);
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u) << r.errorFile;
+    EXPECT_EQ(errors[0].code, 40u);
+    EXPECT_EQ(errors[0].line, 2u);
+    EXPECT_EQ(Label(r, "A"), 0);
+    EXPECT_EQ(Label(r, "B"), 1);
+}
+
 TEST(Symbols, CaseOnKeepsNamesAsWritten) {
     auto r = Assemble("\tCASE\t\"ON\"\nlow\tEQU\t1\nLow\tEQU\t2\n\torg\t5\n");
     EXPECT_EQ(Label(r, "low"), 1);
