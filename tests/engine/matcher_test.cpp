@@ -674,12 +674,13 @@ TEST(Matcher, LinesOfAKindMatchedBeforeTakeOnlyTheirOwnForms) {
 // takes the outcome kept for it, and a line of a kind matched before the kind's. A name still ends at
 // such a blank: L is the list's item 2 with or without blanks after it.
 TEST(Matcher, BlanksBeforeACommentMakeNoOtherLine) {
-    std::string table = Table("0,\"(HL)\",\"A\",\"L\"\n", "3,5,3,@0,0,7\n5,8,16,#,0,65535\n",
-                              "11,{3}^20:\n12,({5})^300000:\n13,{5}^400000:\n",
-                              "X (HL)^77:\nX |11^:\nX |12^:\nX |13^:\n");
-    auto r = WithTable(table, "LAB EQU 1234H\nLX EQU 5\n    X 7\n    X 7   ; seven\n    X (LAB)\n"
-                              "    X (LAB)     ; again\n    X (LX)  \n    X L  ; item\n    X L\n    X LX ; label\n"
-                              "    X (HL)\t; literal\nLAST\n");
+    std::string table =
+        Table("0,\"(HL)\",\"A\",\"L\"\n", "3,5,3,@0,0,7\n5,8,16,#,0,65535\n",
+              "11,{3}^20:\n12,({5})^300000:\n13,{5}^400000:\n", "X (HL)^77:\nX |11^:\nX |12^:\nX |13^:\n");
+    auto r =
+        WithTable(table, "LAB EQU 1234H\nLX EQU 5\n    X 7\n    X 7   ; seven\n    X (LAB)\n"
+                         "    X (LAB)     ; again\n    X (LX)  \n    X L  ; item\n    X L\n    X LX ; label\n"
+                         "    X (HL)\t; literal\nLAST\n");
     EXPECT_EQ(r.errors, 0) << r.errorFile;
     EXPECT_EQ(r.passes, 3) << r.errorFile;
     EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X 7")), "400007");
