@@ -108,11 +108,6 @@ bool LineTemplate::Passes(const Look& l, char ch) const {
     switch (l.kind) {
     case kSame: return ch == text[from[l.span] + l.offset];
     case kNot: return ch != l.c;
-    case kNotFolded: {
-        auto fold = [](int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
-        return fold(static_cast<unsigned char>(ch)) != fold(static_cast<unsigned char>(l.c));
-    }
-    case kNotEnd: return !(TTmk::IsWhite(static_cast<unsigned char>(ch)) || ch == ',' || ch == l.c);
     default: return false;
     }
 }

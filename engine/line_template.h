@@ -22,12 +22,11 @@ struct LineTemplate {
     static constexpr int kMaxSpans = ReplayLog::kMaxReads;
     static constexpr int kMaxLooks = 12;
     enum LookKind : uint8_t {
-        kSame,      // the character decided something: a later line must have the same one
-        kNot,       // it differed from `c`
-        kNotFolded, // it differed from `c` with case folded (names compared without case)
-        kNotEnd,    // it did not end a name: no white space, ',' or the separator `c`
-        kNoName,    // no name of the list `list` stood there (a search reads on from there, also
-                    // from outside a span into one: such a look is kept with its position)
+        kSame,   // the character decided something: a later line must have the same one
+        kNot,    // it differed from `c`
+        kNoName, // no name of the list `list` stood there, searched with the separator `c` (a search
+                 // reads on from there, also from outside a span into one: such a look is kept with
+                 // its position)
     };
     static constexpr uint8_t kNoSpan = 0xFF;
     struct Look {
@@ -83,7 +82,7 @@ struct LineTemplate {
     // counterpart) or among the blanks before the newline.
     int Map(int p, const uint16_t* newFrom, const uint16_t* newTo, int newNewline) const;
 
-    // Whether character `ch` passes look `l` (all kinds but kNoName, which the matcher tests).
+    // Whether character `ch` passes look `l` (kSame or kNot; the matcher searches for kNoName).
     bool Passes(const Look& l, char ch) const;
 };
 

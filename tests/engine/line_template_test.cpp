@@ -72,7 +72,7 @@ TEST(LineTemplate, LooksAreKeptByTheirSpan) {
         {nullptr, 12, LineTemplate::kNot, 'H'},   // L of L7 is no H
         {nullptr, 3, LineTemplate::kNot, 'A'},    // outside: dropped
         {&reads, 11, LineTemplate::kNoName, ','}, // a search from the '(' before L7
-        {nullptr, 8, LineTemplate::kNotEnd, ')'}, // 5 of D5 ends no name
+        {nullptr, 8, LineTemplate::kNot, ')'},    // 5 of D5 is no ')'
     };
     LineTemplate t;
     ASSERT_TRUE(t.Build(text, strlen(text), reads, 2, looks, 4, 3, uint64_t{1} << 4, 15));
@@ -106,21 +106,16 @@ TEST(LineTemplate, LooksAreKeptByTheirSpan) {
 TEST(LineTemplate, CharactersPassTheLooksAsTheTemplatesDid) {
     const char* text = "X l5\n";
     LineTemplate::Read reads[] = {{2, 4, 4}};
-    LineTemplate::RawLook looks[] = {{nullptr, 2, LineTemplate::kNotFolded, 'H'},
-                                     {nullptr, 3, LineTemplate::kNotEnd, ')'},
+    LineTemplate::RawLook looks[] = {{nullptr, 2, LineTemplate::kNot, 'H'},
                                      {nullptr, 2, LineTemplate::kNot, '('}};
     LineTemplate t;
-    ASSERT_TRUE(t.Build(text, strlen(text), reads, 1, looks, 3, 2, 0, 4));
-    ASSERT_EQ(t.looks, 3);
+    ASSERT_TRUE(t.Build(text, strlen(text), reads, 1, looks, 2, 2, 0, 4));
+    ASSERT_EQ(t.looks, 2);
     EXPECT_TRUE(t.Passes(t.look[0], 'L'));
-    EXPECT_FALSE(t.Passes(t.look[0], 'h'));
+    EXPECT_TRUE(t.Passes(t.look[0], 'h'));
     EXPECT_FALSE(t.Passes(t.look[0], 'H'));
-    EXPECT_TRUE(t.Passes(t.look[1], '7'));
-    EXPECT_FALSE(t.Passes(t.look[1], ','));
-    EXPECT_FALSE(t.Passes(t.look[1], ')'));
-    EXPECT_FALSE(t.Passes(t.look[1], ' '));
-    EXPECT_TRUE(t.Passes(t.look[2], 'A'));
-    EXPECT_FALSE(t.Passes(t.look[2], '('));
+    EXPECT_TRUE(t.Passes(t.look[1], 'A'));
+    EXPECT_FALSE(t.Passes(t.look[1], '('));
     LineTemplate::Look same = {nullptr, 0, 0, LineTemplate::kSame, 0};
     EXPECT_TRUE(t.Passes(same, 'l'));
     EXPECT_FALSE(t.Passes(same, 'L'));
