@@ -48,10 +48,9 @@ struct LineTemplate {
         uint16_t from, to, end;
     };
 
-    const ReplayLog::Shape* shape = nullptr;
-    // The shape as kept in the replay log, and as kept with the other `exact` (for a line that reads a
-    // forward reference where the template read none, or the other way round), once kept.
-    ReplayLog::Kept kept, otherExact;
+    // The line's shape as kept in the replay log, and as kept with the other `exact` (for a line that
+    // reads a forward reference where the template read none, or the other way round), once kept.
+    ReplayLog::Kept shape, otherExact;
     std::string text; // from the operation word to the newline, inclusive
     uint8_t spans = 0;
     uint8_t looks = 0;

@@ -592,6 +592,41 @@ inline int16_t Difference(int source, int pattern) {
     return static_cast<int16_t>(source != pattern ? source - pattern : 1);
 }
 
+// What reading a line's expressions again changes, put back where a later pass or a template does
+// not take the line after all (the line had no error before).
+struct ReadState {
+    explicit ReadState(const TTmk& t)
+        : cursor(t.lineCursor), separator(t.separator), codeCount(t.codeCount),
+          tokenPushedBack(t.tokenPushedBack), undefinedInPass1(t.undefinedInPass1),
+          expressionError(t.expressionError), expressionDepth(t.expressionDepth), tokenStart(t.tokenStart),
+          tokenKind(t.token->kind), tokenValue(t.token->value), lineErrorColumn(t.lineErrorColumn),
+          operandValue(t.operandValue) {}
+    void Restore(TTmk& t) const {
+        t.lineCursor = cursor;
+        t.separator = separator;
+        t.codeCount = codeCount;
+        t.tokenPushedBack = tokenPushedBack;
+        t.undefinedInPass1 = undefinedInPass1;
+        t.expressionError = expressionError;
+        t.expressionDepth = expressionDepth;
+        t.tokenStart = tokenStart;
+        t.token->kind = tokenKind;
+        t.token->value = tokenValue;
+        t.lineError = 0;
+        t.lineErrorColumn = lineErrorColumn;
+        t.operandValue = operandValue;
+    }
+    Cursor cursor;
+    char separator;
+    int16_t codeCount, tokenPushedBack, undefinedInPass1, expressionError;
+    int expressionDepth;
+    const char* tokenStart;
+    uint32_t tokenKind;
+    int32_t tokenValue;
+    uint16_t lineErrorColumn;
+    int32_t operandValue;
+};
+
 class Matcher {
   public:
     explicit Matcher(TTmk& tmk) : t(tmk) {}
@@ -1762,17 +1797,7 @@ bool Matcher::Replay() {
         t.lineError != 0 || t.wordStart != t.line + line.wordOffset ||
         memcmp(t.wordStart, line.text, line.textLength) != 0)
         return false;
-    // What the reads change.
-    const Cursor cursor = t.lineCursor;
-    const char separator = t.separator;
-    const int16_t codeCount = t.codeCount, tokenPushedBack = t.tokenPushedBack;
-    const int16_t undefinedInPass1 = t.undefinedInPass1, expressionError = t.expressionError;
-    const int expressionDepth = t.expressionDepth;
-    const char* tokenStart = t.tokenStart;
-    const uint32_t tokenKind = t.token->kind;
-    const int32_t tokenValue = t.token->value;
-    const uint16_t lineErrorColumn = t.lineErrorColumn;
-    const int32_t operandValue = t.operandValue;
+    const ReadState before(t);
     // Each read must end as it ended, without an error; with the values and the address of the first
     // pass the attempts run as they ran, with others where every range check comes out as it came out.
     int32_t values[ReplayLog::kMaxReads];
@@ -1809,19 +1834,7 @@ bool Matcher::Replay() {
     }
     if (same && !equal) same = shape.checked && Recheck(shape, values, fieldValues);
     if (!same) {
-        t.lineCursor = cursor;
-        t.separator = separator;
-        t.codeCount = codeCount;
-        t.tokenPushedBack = tokenPushedBack;
-        t.undefinedInPass1 = undefinedInPass1;
-        t.expressionError = expressionError;
-        t.expressionDepth = expressionDepth;
-        t.tokenStart = tokenStart;
-        t.token->kind = tokenKind;
-        t.token->value = tokenValue;
-        t.lineError = 0;
-        t.lineErrorColumn = lineErrorColumn;
-        t.operandValue = operandValue;
+        before.Restore(t);
         return false;
     }
     // As the run left the line (the errors of its failed attempts only ever decide a line that fails;
@@ -1920,8 +1933,7 @@ void Matcher::KeepTemplate(const CompiledInstruction* compiled, const ReplayLog:
                          static_cast<uint16_t>(operandsFrom - t.wordStart), same,
                          static_cast<uint16_t>(line.tokenStart - word)))
             return;
-        fresh.shape = shape;
-        fresh.kept = kept;
+        fresh.shape = kept;
         fresh.fieldValue = line.fieldValue;
         fresh.operandValue = line.operandValue;
         memcpy(fresh.inserts, line.inserts, shape->inserts * sizeof(int32_t));
@@ -1948,7 +1960,7 @@ bool Matcher::TakeOver(const CompiledInstruction* compiled, const ResultMemo::Ke
         uint32_t slot = compiled->templates[(compiled->nextTemplate + kTemplates - 1 - i) % kTemplates];
         if (!slot) continue;
         LineTemplate& kept = cache->templates[slot - 1];
-        if (kept.shape->first == first && kept.shape->caseSensitive == (t.caseSensitive != 0) &&
+        if (kept.shape.shape->first == first && kept.shape.shape->caseSensitive == (t.caseSensitive != 0) &&
             FromTemplate(kept, key))
             return true;
     }
@@ -1977,7 +1989,7 @@ inline bool NoNameAt(TTmk& t, const CompiledList& list, char separator, const ch
 // later pass as a full match would note it. Otherwise nothing is changed.
 bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
     const char* newline = key.newline;
-    const ReplayLog::Shape& shape = *kept.shape;
+    const ReplayLog::Shape& shape = *kept.shape.shape;
     const char* w = t.wordStart;
     const char* old = kept.text.data();
     const size_t length = static_cast<size_t>(newline - w) + 1;
@@ -1988,17 +2000,7 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
     if (kept.from[0] + tail > trimmed || memcmp(w, old, kept.from[0]) != 0 ||
         memcmp(w + trimmed - tail, old + kept.to[last], tail) != 0)
         return false;
-    // What the reads change.
-    const Cursor cursor = t.lineCursor;
-    const char separator = t.separator;
-    const int16_t codeCount = t.codeCount, tokenPushedBack = t.tokenPushedBack;
-    const int16_t undefinedInPass1 = t.undefinedInPass1, expressionError = t.expressionError;
-    const int expressionDepth = t.expressionDepth;
-    const char* tokenStart = t.tokenStart;
-    const uint32_t tokenKind = t.token->kind;
-    const int32_t tokenValue = t.token->value;
-    const uint16_t lineErrorColumn = t.lineErrorColumn;
-    const int32_t operandValue = t.operandValue;
+    const ReadState before(t);
     uint16_t newFrom[LineTemplate::kMaxSpans], newTo[LineTemplate::kMaxSpans];
     int32_t values[ReplayLog::kMaxReads];
     int16_t undefined[ReplayLog::kMaxReads];
@@ -2072,20 +2074,7 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
     }
     same = same && Recheck(shape, values, fieldValues, undefined);
     if (!same) {
-        t.lineCursor = cursor;
-        t.separator = separator;
-        t.codeCount = codeCount;
-        t.tokenPushedBack = tokenPushedBack;
-        t.undefinedInPass1 = undefinedInPass1;
-        t.expressionError = expressionError;
-        t.expressionDepth = expressionDepth;
-        t.tokenStart = tokenStart;
-        t.token->kind = tokenKind;
-        t.token->value = tokenValue;
-        t.token->name()[0] = '\0';
-        t.lineError = 0;
-        t.lineErrorColumn = lineErrorColumn;
-        t.operandValue = operandValue;
+        before.Restore(t);
         return false;
     }
     // As the template's run left its line.
@@ -2139,7 +2128,7 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
     }
     line.text = w;
     if (exact == (shape.exact != 0)) {
-        cache->replay.Add(sequence, kept.kept, line);
+        cache->replay.Add(sequence, kept.shape, line);
     } else if (kept.otherExact) {
         cache->replay.Add(sequence, kept.otherExact, line);
     } else {

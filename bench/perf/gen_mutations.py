@@ -34,34 +34,35 @@ def read_vector(path):
     return cpu, definitions, lines
 
 
+# The pattern's spots in the line (not the first character, where `inside`), one replaced by a pick of
+# `pool`.
+def replace_one(rng, line, pattern, pool, inside=False):
+    spots = list(re.finditer(pattern, line))
+    if inside:
+        spots = [m for m in spots if m.start() > 0]
+    if not spots:
+        return line
+    m = rng.choice(spots)
+    return line[:m.start()] + rng.choice(pool) + line[m.end():]
+
+
 def mutate(rng, line, names, lookalikes=()):
     roll = rng.random()
     if roll < 0.35:
         return line
     if roll < 0.55:
         # Another number where the line has one.
-        spots = list(re.finditer(r"(?<![A-Za-z_$])[0-9][0-9A-Fa-f]*[HhBbQqOoDd]?|\$[0-9A-Fa-f]+", line))
-        if spots:
-            m = rng.choice(spots)
-            return line[:m.start()] + rng.choice(NUMBERS) + line[m.end():]
-        return line
+        return replace_one(rng, line, r"(?<![A-Za-z_$])[0-9][0-9A-Fa-f]*[HhBbQqOoDd]?|\$[0-9A-Fa-f]+", NUMBERS)
     if roll < 0.68:
         # A symbol whose value changes, or one defined later.
-        spots = list(re.finditer(r"(?<![A-Za-z0-9_])[0-9][0-9A-Fa-f]*[Hh]?|\$[0-9A-Fa-f]+|\b[A-Z][A-Z0-9_]*\b", line))
-        spots = [m for m in spots if m.start() > 0]
-        if spots:
-            m = rng.choice(spots)
-            return line[:m.start()] + rng.choice(names) + line[m.end():]
-        return line
+        return replace_one(rng, line, r"(?<![A-Za-z0-9_])[0-9][0-9A-Fa-f]*[Hh]?|\$[0-9A-Fa-f]+|\b[A-Z][A-Z0-9_]*\b",
+                           names, inside=True)
     if roll < 0.76 and lookalikes:
         # A name that reads like a register or begins like one, or the register itself, where the line
         # has a number or a name: the characters of an operand decide what a line is.
-        spots = list(re.finditer(r"(?<![A-Za-z0-9_])[0-9][0-9A-Fa-f]*[Hh]?|\$[0-9A-Fa-f]+|\b[A-Za-z][A-Za-z0-9_]*\b", line))
-        spots = [m for m in spots if m.start() > 0]
-        if spots:
-            m = rng.choice(spots)
-            return line[:m.start()] + rng.choice(lookalikes) + line[m.end():]
-        return line
+        return replace_one(rng, line,
+                           r"(?<![A-Za-z0-9_])[0-9][0-9A-Fa-f]*[Hh]?|\$[0-9A-Fa-f]+|\b[A-Za-z][A-Za-z0-9_]*\b",
+                           lookalikes, inside=True)
     if roll < 0.86:
         i = rng.randrange(len(line) + 1)
         kind = rng.randrange(3)
