@@ -395,7 +395,8 @@ alignas(16) constexpr unsigned char kTextMasks[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0x
 // The bytes are known once the line has been matched in a pass that inserts fields. Blanks at the end
 // of the text (before a comment) are no part of it: the attempts skip blanks before every character
 // they compare, a name ends at a blank as at the newline, and a string that a blank could end in is
-// an error.
+// an error. The text begins with the operation word, and while the loaded entries stay as they are
+// (the memo goes with them) a word always finds the same first entry: the text alone is the key.
 class ResultMemo {
   public:
     // At most about 16 MiB in all; after that nothing more is kept.
@@ -404,28 +405,22 @@ class ResultMemo {
     static constexpr size_t kMaxBytes = size_t{1} << 20;
     struct Entry {
         uint64_t hash = 0; // 0 marks a free slot
-        const SymbolRecord* first = nullptr;
         const SymbolRecord* candidate = nullptr;
         uint32_t text = 0;  // offset into chars
         uint32_t bytes = 0; // offset into codes
         uint16_t length = 0;
+        // The length of the word the text begins with where an indented line that begins with the
+        // text has it for its operation word (see TTmk::TakeKnownLine); 0 where it has not.
+        uint16_t wordLength = 0;
         int16_t count = 0;
         bool caseSensitive = false;
         bool bytesKnown = false;
     };
-    struct Key {
-        const SymbolRecord* first;
-        bool caseSensitive;
-        const char* text;
-        size_t length; // without the blanks at the end
-        uint64_t hash;
-        const char* newline;
-    };
+    using Key = TTmk::LineKey;
 
     // The key of the text from `text` to its newline; false for a text without one. The text lies in a
     // buffer that ends at `limit`.
-    static bool MakeKey(const SymbolRecord* first, bool caseSensitive, const char* text, const char* limit,
-                        Key& key) {
+    static bool MakeKey(bool caseSensitive, const char* text, const char* limit, Key& key) {
 #ifdef __SSE2__
         // Most texts end within 16 characters: found and hashed in one block.
         if (limit - text >= 16) {
@@ -451,12 +446,12 @@ class ResultMemo {
                 uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(kept));
                 uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
                 // Mixed down to the low bits, which choose the slot.
-                uint64_t h = (low ^ reinterpret_cast<uintptr_t>(first)) * 0x9E3779B97F4A7C15ull;
+                uint64_t h = low * 0x9E3779B97F4A7C15ull;
                 h ^= std::rotl(high * 0xC2B2AE3D27D4EB4Full, 31) ^ (caseSensitive ? 2 : 0);
                 h ^= h >> 33;
                 h *= 0xFF51AFD7ED558CCDull;
                 h ^= h >> 33;
-                key = {first, caseSensitive, text, static_cast<size_t>(length), h ? h : 1, text + at};
+                key = {caseSensitive, text, static_cast<size_t>(length), h ? h : 1, text + at};
                 return true;
             }
         }
@@ -469,11 +464,11 @@ class ResultMemo {
         const char* end = p;
         while (end > text && TTmk::IsBlank(end[-1]))
             --end;
-        uint64_t h = 1469598103934665603ull ^ reinterpret_cast<uintptr_t>(first) ^ (caseSensitive ? 2 : 0);
+        uint64_t h = 1469598103934665603ull ^ (caseSensitive ? 2 : 0);
         for (const char* q = text; q < end; ++q)
             h = (h ^ static_cast<unsigned char>(*q)) * 1099511628211ull;
         h = (h ^ '\n') * 1099511628211ull;
-        key = {first, caseSensitive, text, static_cast<size_t>(end - text), h ? h : 1, p};
+        key = {caseSensitive, text, static_cast<size_t>(end - text), h ? h : 1, p};
         return true;
     }
     Entry* Find(const Key& key) {
@@ -481,10 +476,22 @@ class ResultMemo {
         for (size_t i = key.hash & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
             Entry& e = slots[i];
             if (e.hash == 0) return nullptr;
-            if (e.hash == key.hash && e.first == key.first && e.caseSensitive == key.caseSensitive &&
-                e.length == key.length && memcmp(&chars[e.text], key.text, key.length) == 0)
+            if (e.hash == key.hash && e.caseSensitive == key.caseSensitive && e.length == key.length &&
+                memcmp(&chars[e.text], key.text, key.length) == 0)
                 return &e;
         }
+    }
+    // The length of the word the text begins with, as ProcessLine reads the first word of a line,
+    // where it reads it as the operation word; 0 where it reads a line number or a label, or where
+    // the token's buffer cuts the word.
+    static uint16_t OperationWordLength(const char* text, size_t length) {
+        if (length == 0 || !TTmk::StartsWord(text[0])) return 0;
+        size_t n = 1;
+        while (n < length && TTmk::IsWordChar(text[n]))
+            ++n;
+        if (n >= static_cast<size_t>(kTokenTextCapacity)) return 0;
+        if (memchr(text, ':', n) == text + n - 1) return 0;
+        return static_cast<uint16_t>(n);
     }
     // Null when the memo is full.
     Entry* Add(const Key& key) {
@@ -496,10 +503,10 @@ class ResultMemo {
             i = (i + 1) & (slots.size() - 1);
         Entry& e = slots[i];
         e.hash = key.hash;
-        e.first = key.first;
         e.caseSensitive = key.caseSensitive;
         e.text = static_cast<uint32_t>(chars.size());
         e.length = static_cast<uint16_t>(key.length);
+        e.wordLength = OperationWordLength(key.text, key.length);
         chars.insert(chars.end(), key.text, key.text + key.length);
         ++used;
         return &e;
@@ -2390,8 +2397,13 @@ void Matcher::Run() {
     // A line matched before whose outcome follows from its text: that outcome.
     ResultMemo::Entry* known = nullptr;
     ResultMemo::Key key = {};
-    bool keyed =
-        cache && ResultMemo::MakeKey(first, t.caseSensitive != 0, t.wordStart, t.line + kLineCapacity, key);
+    bool keyed = false;
+    if (cache && t.lineKey.text == t.wordStart) {
+        key = t.lineKey; // the line's, made before its words were read
+        keyed = true;
+    } else if (cache) {
+        keyed = ResultMemo::MakeKey(t.caseSensitive != 0, t.wordStart, t.line + kLineCapacity, key);
+    }
     if (keyed) {
         known = cache->results.Find(key);
         if (known && (t.pass < 2 || known->bytesKnown)) {
@@ -2497,6 +2509,38 @@ void Matcher::Run() {
 void TTmk::MatchInstruction() {
     Matcher matcher(*this);
     matcher.Run();
+}
+
+bool TTmk::TakeKnownLine(const char* word) {
+    MatchCache* cache = matchCache.get();
+    if (!cache || cache->generation != tableGeneration) return false;
+    // A line kept for a later pass is read in full, as the match would read it.
+    if (pass >= 2 && cache->replay.MayHave(cache->replay.UpcomingSequence(pass))) return false;
+    ResultMemo::Key& key = lineKey;
+    if (!ResultMemo::MakeKey(caseSensitive != 0, word, line + kLineCapacity, key)) {
+        key.text = nullptr;
+        return false;
+    }
+    const ResultMemo::Entry* known = cache->results.Find(key);
+    if (!known || known->wordLength == 0 || (pass >= 2 && !known->bytesKnown)) return false;
+    cache->replay.NextSequence(pass);
+    // What reading the operation word leaves, then what the match leaves (see Matcher::Run).
+    wordStart = word;
+    char* name = token->name();
+    for (int i = 0; i < known->wordLength; ++i)
+        name[i] = word[i];
+    name[known->wordLength] = '\0';
+    EndAttempt();
+    foundSymbol = const_cast<SymbolRecord*>(known->candidate);
+    int count = known->count < kCodeCells ? known->count : kCodeCells;
+    if (pass >= 2)
+        CopyBytes(codeBytes, cache->results.Bytes(*known), count);
+    else
+        for (int i = 0; i < count; ++i)
+            codeBytes[i] = 0;
+    codeCount = known->count;
+    lineCursor.current = key.newline; // no label to define
+    return true;
 }
 
 } // namespace tmk

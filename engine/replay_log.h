@@ -108,6 +108,11 @@ class ReplayLog {
 
     // Counts the instruction lines of a pass; a new pass starts again before the first line kept.
     uint32_t NextSequence(int pass) {
+        UpcomingSequence(pass);
+        return sequence++;
+    }
+    // The number NextSequence gives next, without taking it.
+    uint32_t UpcomingSequence(int pass) {
         if (pass != currentPass) {
             currentPass = pass;
             sequence = 0;
@@ -115,7 +120,7 @@ class ReplayLog {
             readOffset = 0;
             nextKept = blocks.empty() ? kNoSequence : FirstSequence();
         }
-        return sequence++;
+        return sequence;
     }
     // Whether a line may be kept for `sequence` (a quick test before Take).
     bool MayHave(uint32_t sequence) const { return sequence >= nextKept; }

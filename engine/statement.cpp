@@ -9,14 +9,6 @@
 
 namespace tmk {
 
-namespace {
-
-inline bool StartsWord(int c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '?' || c == '_';
-}
-
-} // namespace
-
 void TTmk::SkipToEndOfLine(Cursor& cursor) {
     while (*cursor.current != '\n' && *cursor.current != '\0')
         ++cursor.current;
@@ -66,6 +58,7 @@ void TTmk::ProcessLine() {
     condState = condStateNext;
     label[0] = '\0';
     labelLength = 0;
+    lineKey.text = nullptr;
     char* text = token->name();
     text[0] = '\0';
     // A line cut while growing is reported where the cut was: in the prepared line, or, when a
@@ -90,6 +83,12 @@ void TTmk::ProcessLine() {
     while (line + kLineCapacity - lineCursor.current >= 8 && memcmp(lineCursor.current, kEightBlanks, 8) == 0)
         lineCursor.current += 8;
     SkipBlanks(lineCursor);
+    // Most lines are instructions met before: they are not read word by word again.
+    if (lineCursor.current > line && sourceMode != kStoringMacro && TakeKnownLine(lineCursor.current)) {
+        NextChar(lineCursor); // the newline, as after every match
+        FinishLine();
+        return;
+    }
     int c = NextChar(lineCursor);
     if (c >= '0' && c <= '9') {
         BackChar(lineCursor, c);

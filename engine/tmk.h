@@ -306,6 +306,10 @@ class TTmk {
     static bool IsNameChar(int c);
     static bool IsWordChar(int c);
     static bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+    // Whether a line's first word can start with c (else it is a line number or an error).
+    static bool StartsWord(int c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '?' || c == '_';
+    }
     static bool IsWhite(int c);
     // The cursor moves run for every character of every operand and table text: kept inline.
     static int NextChar(Cursor& cursor) {
@@ -498,6 +502,20 @@ class TTmk {
     std::unique_ptr<MatchCache, MatchCacheDeleter> matchCache;
 
     void MatchInstruction();
+    // The key of the line's text from its operation word on, by which the matcher remembers outcomes;
+    // computed once a line (text null until then).
+    struct LineKey {
+        bool caseSensitive;
+        const char* text;
+        size_t length; // without the blanks at the end
+        uint64_t hash;
+        const char* newline;
+    };
+    LineKey lineKey = {};
+    // For an indented line whose text from its first word at `word` on was matched before and whose
+    // outcome follows from it: that outcome, as reading the word and matching would leave it. False
+    // for every other line, which is then read as usual (its key is kept for the match).
+    bool TakeKnownLine(const char* word);
 
     // ---- Data directives (data.cpp) ----
     void DoIntegerList(int code);
