@@ -696,6 +696,26 @@ TEST(Matcher, BlanksBeforeACommentMakeNoOtherLine) {
     EXPECT_EQ(last->value, 0x100 + 3 * 6 + 1 * 3); // six lines of 3 bytes, three of 1
 }
 
+// An indented line with the text of one matched before takes that outcome before its words are read,
+// but only as an instruction line: inside a definition the line is stored (it assembles where the
+// macro is called), a label before the text is defined, a line number is read as one, and in a
+// skipped block the line counts nothing. X 7 is 40 00 07 each time it is assembled; HERE, after the
+// first X 7, stands at 0103H; LAST after four of them (the first, the labelled one, the numbered one
+// and the expansion's) at 010CH.
+TEST(Matcher, LinesMetBeforeTakeTheirOutcomeOnlyAsInstructionLines) {
+    std::string table = Table("", "5,8,16,#,0,65535\n", "13,{5}^400000:\n", "X |13^:\n");
+    auto r = WithTable(table, "    X 7\nM MACRO\n    X 7\n    ENDM\n    IF 0\n    X 7\n    ENDI\n"
+                              "HERE X 7\n    10 X 7\n    M\nLAST\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "HERE X 7")), "400007");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    10 X 7")), "400007");
+    auto* here = r.engine->FindSymbol("HERE", tmk::kClassLabel);
+    auto* last = r.engine->FindSymbol("LAST", tmk::kClassLabel);
+    ASSERT_TRUE(here && last);
+    EXPECT_EQ(here->value, 0x103);
+    EXPECT_EQ(last->value, 0x10C);
+}
+
 // ... and only where its range checks come out as the earlier line's, with a forward reference counted
 // as the first pass counts it: 0 in an absolute field, the location counter in a relative one. X SMALL
 // takes the short form (20 and a byte), X BIG the long one; X LATER, a forward reference, is short in
