@@ -392,7 +392,7 @@ alignas(16) constexpr unsigned char kTextMasks[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0x
 
 // Lines whose outcome follows from their text alone (no label, no location counter, every attempt
 // before the one that succeeded failed on the text): the entry that succeeded and the bytes, by text.
-// The bytes are known once the line has been matched in a pass that inserts fields. Blanks at the end
+// The bytes are kept with the outcome (unless the memo is full of them). Blanks at the end
 // of the text (before a comment) are no part of it: the attempts skip blanks before every character
 // they compare, a name ends at a blank as at the newline, and a string that a blank could end in is
 // an error. The text begins with the operation word, and while the loaded entries stay as they are
@@ -451,7 +451,7 @@ class ResultMemo {
                 h ^= h >> 33;
                 h *= 0xFF51AFD7ED558CCDull;
                 h ^= h >> 33;
-                key = {caseSensitive, text, static_cast<size_t>(length), h ? h : 1, text + at};
+                key = {caseSensitive, text, static_cast<size_t>(length), h ? h : 1, text + at, false};
                 return true;
             }
         }
@@ -468,7 +468,7 @@ class ResultMemo {
         for (const char* q = text; q < end; ++q)
             h = (h ^ static_cast<unsigned char>(*q)) * 1099511628211ull;
         h = (h ^ '\n') * 1099511628211ull;
-        key = {caseSensitive, text, static_cast<size_t>(end - text), h ? h : 1, p};
+        key = {caseSensitive, text, static_cast<size_t>(end - text), h ? h : 1, p, false};
         return true;
     }
     Entry* Find(const Key& key) {
@@ -1620,11 +1620,10 @@ void Matcher::Operand() {
         }
     }
     if (!rangeChecked) CheckRange(fieldText, compiled, RangeErrorAt());
+    // The first pass inserts too: a line whose outcome follows from its text keeps its bytes then.
     if (t.mismatch == 0 && t.lineError == 0) {
-        if (t.pass >= 2)
-            Insert(position, width, t.fieldValue);
-        else if (replayable)
-            NoteInsert(position, width, t.fieldValue);
+        Insert(position, width, t.fieldValue);
+        if (t.pass < 2 && replayable) NoteInsert(position, width, t.fieldValue);
     }
     SkipSourceBlanks();
     bool matched = *formText.current == '\0' && SourceAtEnd() && t.mismatch == 0;
@@ -2362,8 +2361,7 @@ void Matcher::Learn(uint32_t& root) {
     }
 }
 
-// The outcome of a line that follows from its text: its entry and byte count, and its bytes once a
-// pass has inserted the fields.
+// The outcome of a line that follows from its text: its entry, byte count and bytes.
 void Matcher::Keep(ResultMemo::Entry* known, const ResultMemo::Key& key) {
     try {
         if (!known) {
@@ -2372,7 +2370,7 @@ void Matcher::Keep(ResultMemo::Entry* known, const ResultMemo::Key& key) {
             known->candidate = t.foundSymbol;
             known->count = t.codeCount;
         }
-        if (t.pass >= 2 && !known->bytesKnown) cache->results.SetBytes(*known, t.codeBytes, t.codeCount);
+        if (!known->bytesKnown) cache->results.SetBytes(*known, t.codeBytes, t.codeCount);
     } catch (const std::bad_alloc&) {
         // Not kept: the next line like this one is matched again.
     }
@@ -2405,7 +2403,7 @@ void Matcher::Run() {
         keyed = ResultMemo::MakeKey(t.caseSensitive != 0, t.wordStart, t.line + kLineCapacity, key);
     }
     if (keyed) {
-        known = cache->results.Find(key);
+        known = key.absent ? nullptr : cache->results.Find(key);
         if (known && (t.pass < 2 || known->bytesKnown)) {
             t.EndAttempt();
             t.foundSymbol = const_cast<SymbolRecord*>(known->candidate);
@@ -2475,14 +2473,12 @@ void Matcher::Run() {
     }
     if (success) {
         int formCount = form ? c : 0;
-        if (t.pass >= 2) {
-            for (int i = 0; i < n; ++i)
-                t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | bytes[i]);
-            if (form) {
-                const uint8_t* formBytes = compiledForm ? compiledForm->bytes : OpcodeBytes(form);
-                for (int i = 0; i < formCount; ++i)
-                    t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | formBytes[i]);
-            }
+        for (int i = 0; i < n; ++i)
+            t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | bytes[i]);
+        if (form) {
+            const uint8_t* formBytes = compiledForm ? compiledForm->bytes : OpcodeBytes(form);
+            for (int i = 0; i < formCount; ++i)
+                t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | formBytes[i]);
         }
         t.codeCount = static_cast<int16_t>(n > formCount ? n : formCount);
         // Kept where the line's outcome follows from its text: no value decided it, and it is not in
@@ -2522,6 +2518,7 @@ bool TTmk::TakeKnownLine(const char* word) {
         return false;
     }
     const ResultMemo::Entry* known = cache->results.Find(key);
+    key.absent = !known;
     if (!known || known->wordLength == 0 || (pass >= 2 && !known->bytesKnown)) return false;
     cache->replay.NextSequence(pass);
     // What reading the operation word leaves, then what the match leaves (see Matcher::Run).

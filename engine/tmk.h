@@ -510,6 +510,7 @@ class TTmk {
         size_t length; // without the blanks at the end
         uint64_t hash;
         const char* newline;
+        bool absent; // the matcher had no outcome for it when it was made
     };
     LineKey lineKey = {};
     // For an indented line whose text from its first word at `word` on was matched before and whose
