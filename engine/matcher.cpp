@@ -420,7 +420,9 @@ class ResultMemo {
 
     // The key of the text from `text` to its newline; false for a text without one. The text lies in a
     // buffer that ends at `limit`.
-    static bool MakeKey(bool caseSensitive, const char* text, const char* limit, Key& key) {
+    // Inline: made for nearly every line, most often by TTmk::TakeKnownLine.
+    [[gnu::always_inline]] static bool MakeKey(bool caseSensitive, const char* text, const char* limit,
+                                               Key& key) {
 #ifdef __SSE2__
         // Most texts end within 16 characters: found and hashed in one block.
         if (limit - text >= 16) {
@@ -451,7 +453,7 @@ class ResultMemo {
                 h ^= h >> 33;
                 h *= 0xFF51AFD7ED558CCDull;
                 h ^= h >> 33;
-                key = {caseSensitive, text, static_cast<size_t>(length), h ? h : 1, text + at, false};
+                key = {caseSensitive, text, static_cast<size_t>(length), h ? h : 1, text + at, false, true};
                 return true;
             }
         }
@@ -468,7 +470,7 @@ class ResultMemo {
         for (const char* q = text; q < end; ++q)
             h = (h ^ static_cast<unsigned char>(*q)) * 1099511628211ull;
         h = (h ^ '\n') * 1099511628211ull;
-        key = {caseSensitive, text, static_cast<size_t>(end - text), h ? h : 1, p, false};
+        key = {caseSensitive, text, static_cast<size_t>(end - text), h ? h : 1, p, false, false};
         return true;
     }
     Entry* Find(const Key& key) {
@@ -477,7 +479,7 @@ class ResultMemo {
             Entry& e = slots[i];
             if (e.hash == 0) return nullptr;
             if (e.hash == key.hash && e.caseSensitive == key.caseSensitive && e.length == key.length &&
-                memcmp(&chars[e.text], key.text, key.length) == 0)
+                SameText(&chars[e.text], key))
                 return &e;
         }
     }
@@ -495,19 +497,21 @@ class ResultMemo {
     }
     // Null when the memo is full.
     Entry* Add(const Key& key) {
-        if (used >= kMaxEntries || key.length > 65535 || chars.size() + key.length > kMaxCharacters)
+        if (used >= kMaxEntries || key.length > 65535 || charsUsed + key.length > kMaxCharacters)
             return nullptr;
         if ((used + 1) * 2 > slots.size()) Grow();
+        chars.resize(charsUsed + key.length + kTextBlock);
+        memcpy(&chars[charsUsed], key.text, key.length);
         size_t i = key.hash & (slots.size() - 1);
         while (slots[i].hash != 0)
             i = (i + 1) & (slots.size() - 1);
         Entry& e = slots[i];
         e.hash = key.hash;
         e.caseSensitive = key.caseSensitive;
-        e.text = static_cast<uint32_t>(chars.size());
+        e.text = static_cast<uint32_t>(charsUsed);
         e.length = static_cast<uint16_t>(key.length);
         e.wordLength = OperationWordLength(key.text, key.length);
-        chars.insert(chars.end(), key.text, key.text + key.length);
+        charsUsed += key.length;
         ++used;
         return &e;
     }
@@ -526,8 +530,25 @@ class ResultMemo {
     // Zeroed whole at every growth, up to 10 MiB: on huge pages from 2 MiB (a fault per 2 MiB, not 4 KiB).
     std::vector<Entry, LargeAllocator<Entry>> slots;
     size_t used = 0;
+    // The texts, one after the other, and a block's worth of zeros after the last (see SameText).
+    static constexpr size_t kTextBlock = 16;
     std::vector<char> chars;
+    size_t charsUsed = 0;
     std::vector<uint8_t> codes;
+
+    // Whether a stored text is the key's. A short text of a key made a block at a time is compared as
+    // a block too: 16 characters can be read at both.
+    static bool SameText(const char* stored, const Key& key) {
+#ifdef __SSE2__
+        if (key.block && key.length <= kTextBlock) {
+            __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTextMasks + 16 - key.length));
+            __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(stored)), mask);
+            __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(key.text)), mask);
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF;
+        }
+#endif
+        return memcmp(stored, key.text, key.length) == 0;
+    }
 
     void Grow() {
         decltype(slots) old;
@@ -2524,8 +2545,10 @@ bool TTmk::TakeKnownLine(const char* word) {
     // What reading the operation word leaves, then what the match leaves (see Matcher::Run).
     wordStart = word;
     char* name = token->name();
-    for (int i = 0; i < known->wordLength; ++i)
-        name[i] = word[i];
+    if (known->wordLength < 8 && line + kLineCapacity - word >= 8)
+        memcpy(name, word, 8); // most words are short: one copy, the rest overwritten or past the end
+    else
+        memcpy(name, word, known->wordLength);
     name[known->wordLength] = '\0';
     EndAttempt();
     foundSymbol = const_cast<SymbolRecord*>(known->candidate);

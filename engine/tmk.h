@@ -511,6 +511,7 @@ class TTmk {
         uint64_t hash;
         const char* newline;
         bool absent; // the matcher had no outcome for it when it was made
+        bool block;  // 16 characters can be read from `text` on
     };
     LineKey lineKey = {};
     // For an indented line whose text from its first word at `word` on was matched before and whose
