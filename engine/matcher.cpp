@@ -274,6 +274,10 @@ struct CompiledField {
     // Those a plain field reads one after the other, where all three are among them: its value, maximum
     // and minimum (each the first expression that starts where the one before it ends).
     const CompiledExpression* valueAndRange[3] = {};
+    // The three as one computation where more than one of them takes steps (a branch's reach): the
+    // steps they have in common are made once. Empty otherwise.
+    std::vector<ExpressionStep> rangeSteps;
+    uint8_t rangeResults[3] = {};
 };
 
 struct CompiledList {
@@ -812,7 +816,13 @@ class Matcher {
         return source.current > source.start ? source.current - 1 : source.current;
     }
     bool Compute(const CompiledExpression& e, int32_t& result);
+    bool Compute(const std::vector<ExpressionStep>& steps, int32_t* values);
+    // A field's value, maximum and minimum with the operand and location counter now.
+    bool FieldValues(const CompiledField& field, int32_t& value, int32_t& maximum, int32_t& minimum);
     void PlanSteps(CompiledExpression& e);
+    void PlanRange(CompiledField& field);
+    void PlanSteps(const std::vector<ExpressionNode>& nodes, const size_t* roots, int rootCount,
+                   std::vector<ExpressionStep>& steps, uint8_t* results);
     void Insert(int position, int width, int32_t value);
     void Clear(int count);
     bool ReadKey(Cursor& text, int64_t& key);
@@ -1022,6 +1032,7 @@ CompiledField* Matcher::CompileField(const SymbolRecord* record) {
             compiled->valueAndRange[0] = value;
             compiled->valueAndRange[1] = maximum;
             compiled->valueAndRange[2] = minimum;
+            PlanRange(*compiled);
         }
     }
     if (compiled->nameList && !compiled->expressions.empty()) {
@@ -1196,9 +1207,7 @@ inline bool Matcher::Value(const CompiledExpression& e, int32_t& v) {
 bool Matcher::ValueAndRange(Cursor& field, const CompiledField* compiled, uint8_t& outcome) {
     if (!compiled || !compiled->valueAndRange[0] || t.separator != ',') return false;
     int32_t value, maximum, minimum;
-    if (!Value(*compiled->valueAndRange[0], value) || !Value(*compiled->valueAndRange[1], maximum) ||
-        !Value(*compiled->valueAndRange[2], minimum))
-        return false;
+    if (!FieldValues(*compiled, value, maximum, minimum)) return false;
     t.fieldValue = value;
     LeaveAfter(field, *compiled->valueAndRange[2]); // as reading the three leaves it
     const char* errorAt = RangeErrorAt();
@@ -1318,14 +1327,14 @@ ExpressionStep::Op OperatorOf(int32_t code) {
 
 // The steps of an expression whose nodes are read: a part that depends on no operand, location
 // counter or byte count is computed now, unless computing it would record an error.
-void Matcher::PlanSteps(CompiledExpression& e) {
+void Matcher::PlanSteps(const std::vector<ExpressionNode>& nodes, const size_t* roots, int rootCount,
+                        std::vector<ExpressionStep>& steps, uint8_t* results) {
     struct Known {
         bool constant;
         int32_t value;
         int slot; // -1: a constant not yet in a slot
     };
-    std::vector<Known> known(e.nodes.size());
-    std::vector<ExpressionStep>& steps = e.steps;
+    std::vector<Known> known(nodes.size());
     // Every step computes without side effects, so a step that repeats an earlier one (the location
     // counter plus the byte count, three times in a branch's reach) takes the earlier one's value.
     auto push = [&](ExpressionStep step) {
@@ -1343,8 +1352,8 @@ void Matcher::PlanSteps(CompiledExpression& e) {
             known[i].slot = push({ExpressionStep::kConstant, true, 0, 0, 0, known[i].value});
         return static_cast<uint8_t>(known[i].slot);
     };
-    for (size_t i = 0; i < e.nodes.size(); ++i) {
-        const ExpressionNode& node = e.nodes[i];
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const ExpressionNode& node = nodes[i];
         Known& k = known[i];
         k = {false, 0, -1};
         switch (node.type) {
@@ -1379,8 +1388,15 @@ void Matcher::PlanSteps(CompiledExpression& e) {
         }
         }
     }
+    for (int r = 0; r < rootCount; ++r)
+        results[r] = slotOf(roots[r]);
+}
+
+void Matcher::PlanSteps(CompiledExpression& e) {
     // The whole expression is the last node.
-    if (!e.nodes.empty()) e.result = slotOf(e.nodes.size() - 1);
+    if (e.nodes.empty()) return;
+    const size_t root = e.nodes.size() - 1;
+    PlanSteps(e.nodes, &root, 1, e.steps, &e.result);
     if (e.nodes.size() == 1 && e.nodes[0].type == ExpressionNode::kValue) {
         switch (e.nodes[0].value.source) {
         case TableToken::kOperandValue: e.single = CompiledExpression::kSingleOperand; break;
@@ -1394,13 +1410,57 @@ void Matcher::PlanSteps(CompiledExpression& e) {
     }
 }
 
+// The nodes of a field's three expressions one after the other, planned together.
+void Matcher::PlanRange(CompiledField& field) {
+    int taking = 0;
+    size_t total = 0;
+    for (const CompiledExpression* e : field.valueAndRange) {
+        if (e->single == CompiledExpression::kNotSingle) ++taking;
+        total += e->nodes.size();
+    }
+    // Each node makes a step at most, each result one more (a constant's).
+    if (taking < 2 || total + 3 > CompiledExpression::kMaxNodes) return;
+    std::vector<ExpressionNode> nodes;
+    size_t roots[3];
+    for (int r = 0; r < 3; ++r) {
+        const std::vector<ExpressionNode>& own = field.valueAndRange[r]->nodes;
+        const uint8_t offset = static_cast<uint8_t>(nodes.size());
+        for (ExpressionNode node : own) {
+            node.left = static_cast<uint8_t>(node.left + offset);
+            node.right = static_cast<uint8_t>(node.right + offset);
+            nodes.push_back(node);
+        }
+        roots[r] = nodes.size() - 1;
+    }
+    PlanSteps(nodes, roots, 3, field.rangeSteps, field.rangeResults);
+}
+
+bool Matcher::FieldValues(const CompiledField& field, int32_t& value, int32_t& maximum, int32_t& minimum) {
+    if (field.rangeSteps.empty())
+        return Value(*field.valueAndRange[0], value) && Value(*field.valueAndRange[1], maximum) &&
+               Value(*field.valueAndRange[2], minimum);
+    int32_t values[CompiledExpression::kMaxNodes];
+    if (!Compute(field.rangeSteps, values)) return false;
+    value = values[field.rangeResults[0]];
+    maximum = values[field.rangeResults[1]];
+    minimum = values[field.rangeResults[2]];
+    return true;
+}
+
 // The value of an expression read in advance; false where an operator would record an error.
 bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
     int32_t values[CompiledExpression::kMaxNodes];
-    size_t count = e.steps.size();
+    if (!Compute(e.steps, values)) return false;
+    result = values[e.result];
+    return true;
+}
+
+// Every step's value in `values` (at least as many as there are steps).
+bool Matcher::Compute(const std::vector<ExpressionStep>& planned, int32_t* values) {
+    size_t count = planned.size();
     if (count == 0) return false;
     values[0] = 0; // what the first step reads as its (unused) left operand
-    const ExpressionStep* steps = e.steps.data();
+    const ExpressionStep* steps = planned.data();
     for (size_t j = 0; j < count; ++j) {
         const ExpressionStep& s = steps[j];
         int32_t l = values[s.left];
@@ -1422,7 +1482,6 @@ bool Matcher::Compute(const CompiledExpression& e, int32_t& result) {
         }
         values[j] = v;
     }
-    result = values[e.result];
     return true;
 }
 
@@ -1922,9 +1981,7 @@ bool Matcher::Recheck(const ReplayLog::Shape& shape, const int32_t* values, int3
         t.operandValue = undefined && undefined[check.read] && !field->hasDollar ? 0 : values[check.read];
         t.codeCount = check.codeCount;
         int32_t maximum, minimum;
-        if (!Value(*field->valueAndRange[0], fieldValues[k]) || !Value(*field->valueAndRange[1], maximum) ||
-            !Value(*field->valueAndRange[2], minimum))
-            return false;
+        if (!FieldValues(*field, fieldValues[k], maximum, minimum)) return false;
         uint8_t outcome =
             static_cast<uint8_t>((maximum > t.operandValue ? 1 : 0) | (minimum < t.operandValue ? 2 : 0));
         if (outcome != check.outcome) return false;
