@@ -2586,6 +2586,15 @@ void TTmk::MatchInstruction() {
 }
 
 bool TTmk::TakeKnownLine(const char* word) {
+    return TakeKnownText(word, false);
+}
+
+bool TTmk::TakeKnownAfterLabel(const char* word) {
+    return TakeKnownText(word, true);
+}
+
+// Inline, so that each of the two callers (every line comes to one of them) has it without a call.
+[[gnu::always_inline]] inline bool TTmk::TakeKnownText(const char* word, bool labelled) {
     MatchCache* cache = matchCache.get();
     if (!cache || cache->generation != tableGeneration) return false;
     // A line kept for a later pass is read in full, as the match would read it.
@@ -2616,7 +2625,8 @@ bool TTmk::TakeKnownLine(const char* word) {
         for (int i = 0; i < count; ++i)
             codeBytes[i] = 0;
     codeCount = known->count;
-    lineCursor.current = key.newline; // no label to define
+    if (labelled) DefineLabel();
+    lineCursor.current = key.newline;
     return true;
 }
 

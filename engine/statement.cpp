@@ -123,6 +123,11 @@ void TTmk::ProcessLine() {
         label[n] = '\0';
         labelLength = n;
         wordStart = lineCursor.current - (d == '\n' ? 0 : 1);
+        if (d != '\n' && sourceMode != kStoringMacro && TakeKnownAfterLabel(wordStart)) {
+            NextChar(lineCursor); // the newline, as after every match
+            FinishLine();
+            return;
+        }
         d = ScanWord(lineCursor, text, d, kTokenTextCapacity, &textLength);
         if (text[0] == '\0') DefineLabel();
     }

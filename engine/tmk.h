@@ -518,6 +518,10 @@ class TTmk {
     // outcome follows from it: that outcome, as reading the word and matching would leave it. False
     // for every other line, which is then read as usual (its key is kept for the match).
     bool TakeKnownLine(const char* word);
+    // The same for the text from the word after a line's label (the label is defined as the match
+    // defines it).
+    bool TakeKnownAfterLabel(const char* word);
+    bool TakeKnownText(const char* word, bool labelled);
 
     // ---- Data directives (data.cpp) ----
     void DoIntegerList(int code);
