@@ -521,7 +521,7 @@ class TTmk {
     // The same for the text from the word after a line's label (the label is defined as the match
     // defines it).
     bool TakeKnownAfterLabel(const char* word);
-    bool TakeKnownText(const char* word, bool labelled);
+    bool TakeKnownText(const char* word, bool labelled); // what both do (inline in matcher.cpp)
 
     // ---- Data directives (data.cpp) ----
     void DoIntegerList(int code);
