@@ -755,6 +755,7 @@ class Matcher {
     int16_t clearCount = 0; // the byte count the attempt made last started with
     void NoteRead(const char* from, int32_t value);
     bool TakeLabel(const SymbolRecord* label) const;
+    void LeaveAsShape(const ReplayLog::Shape& shape, const char* tokenStart);
     void NoteCheck(const CompiledField* field, uint8_t outcome);
     void NoteInsert(int position, int width, int32_t value);
     void KeepForReplay();
@@ -1118,6 +1119,23 @@ const CompiledList* Matcher::CompileList(const SymbolRecord* record) {
 inline void CopyBytes(uint16_t* cells, const uint8_t* bytes, int count) {
     for (int i = 0; i < count; ++i)
         cells[i] = bytes[i];
+}
+
+// What matching leaves for a line whose outcome is remembered: its entry, count and bytes (empty cells
+// in the first pass, which writes none), the label defined where `labelled`, the cursor at the newline.
+inline void TakeRemembered(TTmk& t, const ResultMemo& memo, const ResultMemo::Entry& known,
+                           const char* newline, bool labelled) {
+    t.EndAttempt();
+    t.foundSymbol = const_cast<SymbolRecord*>(known.candidate);
+    int count = known.count < kCodeCells ? known.count : kCodeCells;
+    if (t.pass >= 2)
+        CopyBytes(t.codeBytes, memo.Bytes(known), count);
+    else
+        for (int i = 0; i < count; ++i)
+            t.codeBytes[i] = 0;
+    t.codeCount = known.count;
+    if (labelled) t.DefineLabel();
+    t.lineCursor.current = newline;
 }
 
 void Matcher::Clear(int count) {
@@ -1923,20 +1941,8 @@ bool Matcher::Replay() {
         before.Restore(t);
         return false;
     }
-    // As the run left the line (the errors of its failed attempts only ever decide a line that fails;
-    // after a read in a later pass no forward reference is left).
-    t.foundSymbol = const_cast<SymbolRecord*>(shape.found);
-    t.mismatch = 0;
-    t.separator = shape.separator;
-    t.token->kind = shape.tokenKind;
-    t.token->value = shape.tokenValue;
-    t.token->name()[0] = '\0';
-    t.tokenPushedBack = shape.tokenPushedBack;
-    t.tokenStart = t.line + line.tokenStart;
-    t.undefinedInPass1 = kOff;
-    t.expressionError = shape.expressionError;
-    t.expressionDepth = shape.expressionDepth;
-    t.fieldTokenHint = shape.fieldTokenHint;
+    // As the run left the line.
+    LeaveAsShape(shape, t.line + line.tokenStart);
     const bool fromCheck = !equal && shape.finalCheck != ReplayLog::kNoCheck;
     t.fieldValue = fromCheck ? fieldValues[shape.finalCheck] : line.fieldValue;
     t.operandValue = fromCheck ? values[shape.check[shape.finalCheck].read] : line.operandValue;
@@ -1960,6 +1966,23 @@ bool Matcher::Replay() {
 // the text is the same (Replay compares it), and a name with no other record is found as that record by
 // the label lookup, and by the operator lookup before it not at all, as long as the lookups go through
 // the index (which keeps sharesName) and no expansion passes over labels local to another.
+// The state the run of a kept line left (the errors of its failed attempts only ever decide a line that
+// fails; no forward reference is left over), its last token starting at `tokenStart`.
+void Matcher::LeaveAsShape(const ReplayLog::Shape& shape, const char* tokenStart) {
+    t.foundSymbol = const_cast<SymbolRecord*>(shape.found);
+    t.mismatch = 0;
+    t.separator = shape.separator;
+    t.token->kind = shape.tokenKind;
+    t.token->value = shape.tokenValue;
+    t.token->name()[0] = '\0';
+    t.tokenPushedBack = shape.tokenPushedBack;
+    t.tokenStart = tokenStart;
+    t.undefinedInPass1 = kOff;
+    t.expressionError = shape.expressionError;
+    t.expressionDepth = shape.expressionDepth;
+    t.fieldTokenHint = shape.fieldTokenHint;
+}
+
 bool Matcher::TakeLabel(const SymbolRecord* label) const {
     if (!label || label->sharesName || !t.nameIndex.Usable() || t.sourceMode == kExpandingMacro ||
         t.fieldTokens)
@@ -2163,18 +2186,7 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
     }
     // As the template's run left its line.
     const int tokenAt = kept.Map(kept.tokenStart, newFrom, newTo, static_cast<int>(length) - 1);
-    t.foundSymbol = const_cast<SymbolRecord*>(shape.found);
-    t.mismatch = 0;
-    t.separator = shape.separator;
-    t.token->kind = shape.tokenKind;
-    t.token->value = shape.tokenValue;
-    t.token->name()[0] = '\0';
-    t.tokenPushedBack = shape.tokenPushedBack;
-    t.tokenStart = w + tokenAt;
-    t.undefinedInPass1 = kOff;
-    t.expressionError = shape.expressionError;
-    t.expressionDepth = shape.expressionDepth;
-    t.fieldTokenHint = shape.fieldTokenHint;
+    LeaveAsShape(shape, w + tokenAt);
     bool exact = true;
     for (int i = 0; i < shape.reads; ++i)
         exact = exact && !undefined[i];
@@ -2483,16 +2495,7 @@ void Matcher::Run() {
     if (keyed) {
         known = key.absent ? nullptr : cache->results.Find(key);
         if (known && (t.pass < 2 || known->bytesKnown)) {
-            t.EndAttempt();
-            t.foundSymbol = const_cast<SymbolRecord*>(known->candidate);
-            int count = known->count < kCodeCells ? known->count : kCodeCells;
-            if (t.pass >= 2)
-                CopyBytes(t.codeBytes, cache->results.Bytes(*known), count);
-            else
-                Clear(count);
-            t.codeCount = known->count;
-            t.DefineLabel();
-            t.lineCursor.current = key.newline; // at the newline, as after every match
+            TakeRemembered(t, cache->results, *known, key.newline, true);
             return;
         }
     }
@@ -2616,17 +2619,7 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
     else
         memcpy(name, word, known->wordLength);
     name[known->wordLength] = '\0';
-    EndAttempt();
-    foundSymbol = const_cast<SymbolRecord*>(known->candidate);
-    int count = known->count < kCodeCells ? known->count : kCodeCells;
-    if (pass >= 2)
-        CopyBytes(codeBytes, cache->results.Bytes(*known), count);
-    else
-        for (int i = 0; i < count; ++i)
-            codeBytes[i] = 0;
-    codeCount = known->count;
-    if (labelled) DefineLabel();
-    lineCursor.current = key.newline;
+    TakeRemembered(*this, cache->results, *known, key.newline, labelled);
     return true;
 }
 
