@@ -26,6 +26,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "known_runs.h"
 #include "line_template.h"
 #include "name_index.h"
 #include "replay_log.h"
@@ -605,6 +606,7 @@ struct MatchCache {
     ResumeTrie resumeTrie;
     ResultMemo results;
     ReplayLog replay;
+    KnownRuns runs;
     std::deque<LineTemplate> templates; // a few per entry at most
 };
 
@@ -2620,6 +2622,96 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
         memcpy(name, word, known->wordLength);
     name[known->wordLength] = '\0';
     TakeRemembered(*this, cache->results, *known, key.newline, labelled);
+    // A line of the main file a later pass may take in a run with its neighbours: its outcome, bytes
+    // included, is known from its text, and nothing about it depends on a state the run does not note.
+    if (pass == 1 && !labelled && lineOffset != kNotFromBlock && fileTop == 0 && known->bytesKnown &&
+        known->count >= 0 && known->count <= kCodeCells && condState == 0 && alignment <= 1 &&
+        wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles)
+        cache->runs.Note(lineOffset, lineLength, fileStack[0].blockOffset, cache->results.Bytes(*known),
+                         known->count, caseSensitive != 0);
+    return true;
+}
+
+bool TTmk::SkipKnownRun() {
+    MatchCache* cache = matchCache.get();
+    // The state each of the run's lines was taken in: read from the main file's block, no replacement
+    // or listing, assembled (not skipped), the bytes neither padded nor counted in words.
+    if (!cache || cache->generation != tableGeneration || sourceMode != kReadingFiles || fileTop != 0 ||
+        listStream || rpTxtList || condStateNext != 0 || expansionRunaway || alignment > 1 || wordLength > 1)
+        return false;
+    FileEntry& main = fileStack[0];
+    if (!main.ahead) return false;
+    const KnownRuns::Run* run = cache->runs.At(pass, main.blockOffset + main.aheadBegin);
+    if (!run || run->lines == 0 || run->caseSensitive != (caseSensitive != 0) ||
+        main.aheadEnd - main.aheadBegin < run->length)
+        return false;
+    // None of its lines may be one kept for replay: such a line is matched in full.
+    ReplayLog& replay = cache->replay;
+    if (replay.MayHave(replay.UpcomingSequence(pass) + run->lines - 1)) return false;
+    replay.SkipSequences(pass, run->lines);
+    // What every one of the lines leaves as reading, matching and finishing it leave it (what only
+    // points into the line's buffer is set anew by the next line before it is read).
+    equLine = kOff;
+    lineError = lineErrorColumn = bestError = bestErrorColumn = 0;
+    mismatch = 0;
+    tokenPushedBack = kOff;
+    lineCutAt = nullptr;
+    rawLineCut = false;
+    suppliedEnd = false;
+    lastExpansionLine = false;
+    expansionLines = 0;
+    chainExpansions = 0;
+    lineOffset = kNotFromBlock;
+    codeOverflow = false;
+    expressionError = kOff;
+    pageEject = kOff;
+    listThisLine = listOn;
+    condState = condStateNext;
+    label[0] = '\0';
+    labelLength = 0;
+    lineKey.text = nullptr;
+    cutErrorAt = nullptr;
+    const char* text = main.ahead + main.aheadBegin;
+    main.aheadBegin += run->length;
+    // Then each line's counts, address and bytes.
+    const uint8_t* record = run->records;
+    const uint8_t* codes = nullptr;
+    for (uint16_t i = 0; i < run->lines; ++i) {
+        int count = *record;
+        codes = record + 1;
+        record = codes + count;
+        ++main.lineNumber;
+        ++totalLines;
+        listAddress = static_cast<uint32_t>(locationCounter);
+        locationCounter =
+            static_cast<int32_t>(static_cast<uint32_t>(locationCounter) + static_cast<uint32_t>(count));
+        codeCount = static_cast<int16_t>(count);
+        inLine = true;
+        EmitBytes(codes, count);
+        inLine = false;
+        if (endOfPass != kOff) {
+            // Writing the object file failed, which ends the pass: the line is read again, so that its
+            // error is written as for any line.
+            for (uint16_t j = 0; j < i; ++j)
+                text = static_cast<const char*>(memchr(text, '\n', main.ahead + main.aheadBegin - text)) + 1;
+            size_t length = static_cast<size_t>(
+                static_cast<const char*>(memchr(text, '\n', main.ahead + main.aheadBegin - text)) + 1 - text);
+            main.aheadBegin = static_cast<size_t>(text + length - main.ahead);
+            memcpy(rawLine, text, length);
+            rawLine[length] = '\0';
+            --main.lineNumber; // counted again as the line is prepared
+            --totalLines;
+            inLine = true;
+            PrepareLine(line, rawLine, length, true);
+            CopyBytes(codeBytes, codes, count);
+            if (main.lineNumber % 65 == 1) UpdateStatus();
+            ListLine();
+            inLine = false;
+            return true;
+        }
+        if (main.lineNumber % 65 == 1) UpdateStatus();
+    }
+    CopyBytes(codeBytes, codes, codeCount);
     return true;
 }
 

@@ -103,24 +103,37 @@ void PutIntelHeader(RecordText& r, unsigned dataBytes, uint32_t address, unsigne
 
 } // namespace
 
-void TTmk::EmitLineBytes() {
-    uint32_t sum = static_cast<uint32_t>(checksum);
-    if (!objectStream) {
+namespace {
+
+// The bytes of lines, one after the other, into the checksum and the object file's records.
+template <class Cell> void Emit(TTmk& t, const Cell* cells, int count) {
+    uint32_t sum = static_cast<uint32_t>(t.checksum);
+    if (!t.objectStream) {
         // Nothing is written, but the checksum and the output address follow the same bytes.
-        for (int i = 0; i < codeCount; ++i)
-            sum += codeBytes[i] & 0xFFu;
-        checksum = static_cast<int32_t>(sum);
-        recordAddress += static_cast<uint32_t>(codeCount);
+        for (int i = 0; i < count; ++i)
+            sum += cells[i] & 0xFFu;
+        t.checksum = static_cast<int32_t>(sum);
+        t.recordAddress += static_cast<uint32_t>(count);
         return;
     }
-    for (int i = 0; i < codeCount; ++i) {
-        uint16_t byte = codeBytes[i] & 0xFFu;
+    for (int i = 0; i < count; ++i) {
+        uint16_t byte = cells[i] & 0xFFu;
         sum += byte;
-        recordBytes[recordCount++] = byte;
-        while (recordCount >= kRecordCells)
-            WriteRecord(false);
+        t.recordBytes[t.recordCount++] = byte;
+        while (t.recordCount >= kRecordCells)
+            t.WriteRecord(false);
     }
-    checksum = static_cast<int32_t>(sum);
+    t.checksum = static_cast<int32_t>(sum);
+}
+
+} // namespace
+
+void TTmk::EmitLineBytes() {
+    Emit(*this, codeBytes, codeCount);
+}
+
+void TTmk::EmitBytes(const uint8_t* bytes, int count) {
+    Emit(*this, bytes, count);
 }
 
 void TTmk::SetObjectAddress(uint32_t address) {

@@ -111,6 +111,11 @@ class ReplayLog {
         UpcomingSequence(pass);
         return sequence++;
     }
+    // Passes over `count` instruction lines as NextSequence would.
+    void SkipSequences(int pass, uint32_t count) {
+        UpcomingSequence(pass);
+        sequence += count;
+    }
     // The number NextSequence gives next, without taking it.
     uint32_t UpcomingSequence(int pass) {
         if (pass != currentPass) {

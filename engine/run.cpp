@@ -246,6 +246,7 @@ bool TTmk::StartPass(const char* listName) {
     FileEntry& main = fileStack[0];
     if (main.file) rewind(main.file);
     main.aheadBegin = main.aheadEnd = 0;
+    main.blockOffset = 0;
     main.lineNumber = 0;
     main.errors = 0;
     if (ErrorStreamIsFile()) {
@@ -279,6 +280,7 @@ void TTmk::RunPasses(const char* listName) {
         if (morePasses != kOn) break;
         StartPass(listName);
         while (endOfPass == kOff) {
+            if (pass > 1 && SkipKnownRun()) continue;
             equLine = kOff;
             lineError = lineErrorColumn = bestError = bestErrorColumn = 0;
             inLine = true;

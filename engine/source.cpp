@@ -71,6 +71,7 @@ FILE* TTmk::OpenSourceFile(const char* name) {
     if (*name && stat(completed, &info) == 0 && S_ISREG(info.st_mode)) entry.file = fopen(completed, "r");
     entry.ahead = nullptr;
     entry.aheadBegin = entry.aheadEnd = 0;
+    entry.blockOffset = 0;
     if (entry.file) {
         std::unique_ptr<char[]>& buffer = sourceBuffers[fileTop];
         if (!buffer) buffer.reset(new (std::nothrow) char[kStreamBuffer]);
@@ -144,6 +145,7 @@ inline unsigned PlainSixteen(const unsigned char* p, char* out, bool upper) {
 // Refills an empty read-ahead block; false at the end of the file. Every character goes into exactly
 // one line, so NULs are made blanks here, once.
 bool FillAhead(FileEntry& entry, FILE* file) {
+    entry.blockOffset += entry.aheadEnd;
     entry.aheadBegin = 0;
     entry.aheadEnd = fread(entry.ahead, 1, TTmk::kStreamBuffer, file);
     char* end = entry.ahead + entry.aheadEnd;
@@ -246,6 +248,7 @@ void TTmk::ReadNextLine() {
     rawLineCut = false;
     suppliedEnd = false;
     lastExpansionLine = false;
+    lineOffset = kNotFromBlock;
     size_t length = kLengthUnknown;
     bool prepared = false;
     if (sourceMode == kExpandingMacro && macroLine) {
@@ -269,6 +272,10 @@ void TTmk::ReadNextLine() {
                 if (newline) {
                     rawLine[n] = '\0';
                     length = n;
+                    if (fileTop == 0) {
+                        lineOffset = file->blockOffset + file->aheadBegin - n;
+                        lineLength = static_cast<uint32_t>(n);
+                    }
                     break;
                 }
             }

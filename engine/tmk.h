@@ -145,6 +145,7 @@ struct FileEntry {
     char* ahead;
     size_t aheadBegin;
     size_t aheadEnd;
+    uint64_t blockOffset; // where in the file that block starts
 };
 
 // Two positions over a prepared text that always ends with a newline before its terminator.
@@ -286,6 +287,11 @@ class TTmk {
     void PrepareLine(char* destination, const char* source, size_t length = kLengthUnknown,
                      bool whole = false);
     void CountLine(); // a line prepared: counted in its file and in the run
+    // Where the line was read whole from the block of the main file: its first character's offset in
+    // the file and its length (kNotFromBlock for every other line).
+    static constexpr uint64_t kNotFromBlock = ~uint64_t{0};
+    uint64_t lineOffset = kNotFromBlock;
+    uint32_t lineLength = 0;
     FileEntry* CurrentFile() { return fileTop >= 0 ? &fileStack[fileTop] : nullptr; }
 
     // ---- Lexical scanning (scanner.cpp) ----
@@ -522,6 +528,10 @@ class TTmk {
     // defines it).
     bool TakeKnownAfterLabel(const char* word);
     bool TakeKnownText(const char* word, bool labelled); // what both do (inline in matcher.cpp)
+    // In a later pass, at the start of a run of lines that the first pass took whole from remembered
+    // outcomes (see KnownRuns): the run's lines counted and their bytes given as those lines would give
+    // them, in one step. False where no such run starts or the state is not the one it was noted in.
+    bool SkipKnownRun();
 
     // ---- Data directives (data.cpp) ----
     void DoIntegerList(int code);
@@ -586,6 +596,7 @@ class TTmk {
     uint32_t extendedSegment = 0xB0000;
 
     void EmitLineBytes();
+    void EmitBytes(const uint8_t* bytes, int count); // as EmitLineBytes for lines with these bytes
     void SetObjectAddress(uint32_t address);
     void WriteRecord(bool final);
     void EndObjectFile();

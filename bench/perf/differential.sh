@@ -6,8 +6,9 @@
 #
 # Sources: every tables/vectors/*.asm, examples/*.asm and source file under tests/ (the tests write
 # most of theirs at run time; those live in the test suite), plus generated benchmark programs. Each is
-# assembled as written and with every object format injected after its CPU line. The listing date is
-# fixed with SOURCE_DATE_EPOCH.
+# assembled as written and with every object format injected after its CPU line, with a listing and
+# without one (a run without a listing takes other paths). The listing date is fixed with
+# SOURCE_DATE_EPOCH.
 #
 # OLD_TABLES and NEW_TABLES (default: the repository's tables) give each side its own CPU tables, to
 # show that a rewritten table assembles everything as before.
@@ -37,8 +38,9 @@ done
 formats="- BIN8 BIN16 BIN32 INT8 INHX8M INT16 MOT8 MOT16 MOT32"
 compared=0
 differ=0
-compare() { # SOURCE FORMAT
-    local src=$1 fmt=$2 side d s bin tables o
+compare() { # SOURCE FORMAT [nolist]
+    local src=$1 fmt=$2 listing=(-L out.lst) side d s bin tables o
+    [ "${3:-}" = nolist ] && listing=()
     for side in old new; do
         # Both run in the same folder: the error file and the listing name the source's full path.
         d=$work/run
@@ -53,7 +55,7 @@ compare() { # SOURCE FORMAT
         fi
         bin=$old tables=$old_tables
         [ "$side" = new ] && bin=$new tables=$new_tables
-        (cd "$d" && TMK_TABLES=$tables timeout 60 "$bin" "$(basename "$s")" -L out.lst -H out.obj -E out.err >out.console 2>&1; echo "status $?" >>out.console)
+        (cd "$d" && TMK_TABLES=$tables timeout 60 "$bin" "$(basename "$s")" "${listing[@]}" -H out.obj -E out.err >out.console 2>&1; echo "status $?" >>out.console)
         mkdir "$work/$side"
         for o in out.lst out.obj out.err out.console; do [ -e "$d/$o" ] && mv "$d/$o" "$work/$side/"; done
     done
@@ -61,14 +63,17 @@ compare() { # SOURCE FORMAT
     for o in out.lst out.obj out.err out.console; do
         if [ -e "$work/old/$o" ] || [ -e "$work/new/$o" ]; then
             if ! cmp -s "$work/old/$o" "$work/new/$o"; then
-                echo "DIFFER: $src format $fmt: $o" >&2
+                echo "DIFFER: $src format $fmt ${3:-}: $o" >&2
                 differ=$((differ + 1))
             fi
         fi
     done
 }
 for src in "${sources[@]}"; do
-    for fmt in $formats; do compare "$src" "$fmt"; done
+    for fmt in $formats; do
+        compare "$src" "$fmt"
+        compare "$src" "$fmt" nolist
+    done
 done
 # Mutated table vectors: the same texts again and again in changing contexts, mostly errors.
 mutated=$work/mutated
@@ -79,6 +84,7 @@ for vector in "$root"/tables/vectors/*.asm; do
         python3 "$here/gen_mutations.py" "$vector" "$m" "$seed"
         sources+=("$m")
         compare "$m" INT8
+        compare "$m" INT8 nolist
     done
 done
 echo "$compared assemblies of ${#sources[@]} sources compared, $differ differing outputs"
