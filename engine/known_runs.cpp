@@ -3,51 +3,105 @@
 
 #include <new>
 
+#include "name_index.h"
+
 namespace tmk {
+
+void KnownRuns::BlockDeleter::operator()(uint8_t* data) const {
+    FreeLarge(data);
+}
+
+// Runs are stored field by field: the stream has no alignment.
+void KnownRuns::Store(uint8_t* at, const Run& run) {
+    memcpy(at, &run.offset, 8);
+    memcpy(at + 8, &run.length, 4);
+    memcpy(at + 12, &run.recordSize, 4);
+    memcpy(at + 16, &run.lines, 2);
+    at[18] = run.caseSensitive;
+}
+
+KnownRuns::Run KnownRuns::Load(const uint8_t* at) {
+    Run run;
+    memcpy(&run.offset, at, 8);
+    memcpy(&run.length, at + 8, 4);
+    memcpy(&run.recordSize, at + 12, 4);
+    memcpy(&run.lines, at + 16, 2);
+    run.caseSensitive = at[18];
+    return run;
+}
 
 void KnownRuns::Note(uint64_t offset, uint32_t length, uint64_t block, const uint8_t* bytes, int byteCount,
                      bool caseSensitive) {
     if (full || byteCount < 0 || byteCount > UINT8_MAX) return;
-    Run* open = count > 0 ? &RunAt(count - 1) : nullptr;
-    // A run's records stay in one block: a line whose record would not fit starts a run in the next.
-    bool room = recordEnd - recordAt >= static_cast<ptrdiff_t>(kMaxRecord);
-    bool extends = open && room && offset == openEnd && block == openBlock &&
-                   open->caseSensitive == caseSensitive && open->lines < UINT16_MAX &&
-                   uint64_t{open->length} + length <= UINT32_MAX;
+    Block* last = blocks.empty() ? nullptr : &blocks.back();
+    bool extends = openAt && last->capacity - last->used >= kMaxRecord &&
+                   offset == open.offset + open.length && block == openBlock &&
+                   open.caseSensitive == caseSensitive && open.lines < UINT16_MAX &&
+                   uint64_t{open.length} + length <= UINT32_MAX;
     if (!extends) {
-        try {
-            if (!room) {
-                if (runBlocks.size() + recordBlocks.size() >= kMaxBlocks) {
+        if (!last || last->capacity - last->used < kRunBytes + kMaxRecord) {
+            size_t capacity = !last                              ? kFirstBlockBytes
+                              : last->capacity < kLastBlockBytes ? last->capacity * 2
+                                                                 : kLastBlockBytes;
+            if (allocated + capacity > kMaxBytes) {
+                full = true;
+                return;
+            }
+            try {
+                Block fresh;
+                fresh.data.reset(static_cast<uint8_t*>(AllocateLarge(capacity)));
+                if (!fresh.data) {
                     full = true;
                     return;
                 }
-                std::unique_ptr<uint8_t[]> fresh(new uint8_t[kRecordBlockBytes]);
-                recordBlocks.push_back(std::move(fresh));
-                recordAt = recordBlocks.back().get();
-                recordEnd = recordAt + kRecordBlockBytes;
+                fresh.capacity = capacity;
+                blocks.push_back(std::move(fresh));
+            } catch (const std::bad_alloc&) {
+                full = true; // what was noted stays usable
+                return;
             }
-            if (count >> kRunBits == runBlocks.size()) {
-                if (runBlocks.size() + recordBlocks.size() >= kMaxBlocks) {
-                    full = true;
-                    return;
-                }
-                std::unique_ptr<Run[]> fresh(new Run[kBlockRuns]);
-                runBlocks.push_back(std::move(fresh));
-            }
-        } catch (const std::bad_alloc&) {
-            full = true; // what was noted stays usable
-            return;
+            allocated += capacity;
+            last = &blocks.back();
         }
-        open = &RunAt(count++);
-        *open = {offset, recordAt, 0, 0, caseSensitive};
+        openAt = last->data.get() + last->used;
+        last->used += kRunBytes;
+        open = {offset, 0, 0, 0, caseSensitive};
         openBlock = block;
     }
-    *recordAt++ = static_cast<uint8_t>(byteCount);
-    for (int i = 0; i < byteCount; ++i)
-        *recordAt++ = bytes[i];
-    open->length += length;
-    ++open->lines;
-    openEnd = offset + length;
+    uint8_t* record = last->data.get() + last->used;
+    size_t n = static_cast<size_t>(byteCount);
+    record[0] = static_cast<uint8_t>(n);
+    memcpy(record + 1, bytes, n);
+    last->used += 1 + n;
+    open.length += length;
+    open.recordSize += static_cast<uint32_t>(1 + n);
+    ++open.lines;
+    Store(openAt, open);
+}
+
+bool KnownRuns::At(int pass, uint64_t offset, Run& run, const uint8_t*& records) {
+    if (pass != currentPass) {
+        currentPass = pass;
+        readBlock = readAt = 0;
+    }
+    while (readBlock < blocks.size()) {
+        const Block& b = blocks[readBlock];
+        if (readAt >= b.used) {
+            ++readBlock;
+            readAt = 0;
+            continue;
+        }
+        const uint8_t* at = b.data.get() + readAt;
+        Run next = Load(at);
+        if (next.offset > offset) return false;
+        readAt += kRunBytes + next.recordSize;
+        if (next.offset == offset) {
+            run = next;
+            records = at + kRunBytes;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace tmk

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -13,15 +14,15 @@ namespace tmk {
 
 class KnownRuns {
   public:
-    // At most about 16 MiB; after that no more runs are noted.
-    static constexpr size_t kMaxBlocks = 256;
+    // At most 64 MiB; after that no more runs are noted.
+    static constexpr size_t kMaxBytes = size_t{64} << 20;
 
     struct Run {
-        uint64_t offset;        // of its first character in the main file
-        const uint8_t* records; // per line: its byte count, then its bytes
-        uint32_t length;        // characters, up to the last line's newline
+        uint64_t offset;     // of its first character in the main file
+        uint32_t length;     // characters, up to the last line's newline
+        uint32_t recordSize; // of its lines' records, which follow it: a byte count, then the bytes
         uint16_t lines;
-        bool caseSensitive; // the mode its lines were prepared in
+        uint8_t caseSensitive; // the mode its lines were prepared in
     };
 
     // The first pass: a line of `length` characters from `offset`, read whole from the block of the main
@@ -30,39 +31,38 @@ class KnownRuns {
     void Note(uint64_t offset, uint32_t length, uint64_t block, const uint8_t* bytes, int byteCount,
               bool caseSensitive);
 
-    // A later pass: the run that starts at `offset`, if any; those before it are passed over for good.
-    // The cursor starts again with each new pass; a run once given is passed over too.
-    const Run* At(int pass, uint64_t offset) {
-        if (pass != currentPass) {
-            currentPass = pass;
-            next = 0;
-        }
-        while (next < count && RunAt(next).offset < offset)
-            ++next;
-        return next < count && RunAt(next).offset == offset ? &RunAt(next++) : nullptr;
-    }
+    // A later pass: the run that starts at `offset`, if any, and its lines' records; those before it are
+    // passed over for good, and so is the run given. The cursor starts again with each new pass.
+    bool At(int pass, uint64_t offset, Run& run, const uint8_t*& records);
 
   private:
-    // Runs and their records are kept in blocks that never move, so that a long program's runs are not
-    // copied as they grow. A run's records lie in one block.
-    static constexpr size_t kRunBits = 12;
-    static constexpr size_t kBlockRuns = size_t{1} << kRunBits;
-    static constexpr size_t kRecordBlockBytes = size_t{1} << 16;
+    // One stream of runs, each followed by its records, in blocks that double up to a huge page (see
+    // AllocateLarge) and never move; a run and its records lie in one block.
+    static constexpr size_t kFirstBlockBytes = size_t{1} << 16;
+    static constexpr size_t kLastBlockBytes = size_t{1} << 21;
     static constexpr size_t kMaxRecord = 256;
-    std::vector<std::unique_ptr<Run[]>> runBlocks;
-    size_t count = 0;
-    std::vector<std::unique_ptr<uint8_t[]>> recordBlocks;
-    uint8_t* recordAt = nullptr;
-    uint8_t* recordEnd = nullptr;
-    Run& RunAt(size_t i) { return runBlocks[i >> kRunBits][i & (kBlockRuns - 1)]; }
+    static constexpr size_t kRunBytes = 8 + 4 + 4 + 2 + 1;
+    struct BlockDeleter {
+        void operator()(uint8_t* data) const;
+    };
+    struct Block {
+        std::unique_ptr<uint8_t, BlockDeleter> data;
+        size_t used = 0;
+        size_t capacity = 0;
+    };
+    std::vector<Block> blocks;
+    size_t allocated = 0;
+    static void Store(uint8_t* at, const Run& run);
+    static Run Load(const uint8_t* at);
 
-    // The open run of the first pass: where it ends and the block it lies in.
-    uint64_t openEnd = UINT64_MAX;
+    // The open run of the first pass, where its header lies, and the file block it lies in.
+    Run open = {};
+    uint8_t* openAt = nullptr;
     uint64_t openBlock = 0;
     bool full = false;
 
     int currentPass = 0;
-    size_t next = 0;
+    size_t readBlock = 0, readAt = 0;
 };
 
 } // namespace tmk

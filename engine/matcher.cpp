@@ -2641,8 +2641,11 @@ bool TTmk::SkipKnownRun() {
         return false;
     FileEntry& main = fileStack[0];
     if (!main.ahead) return false;
-    const KnownRuns::Run* run = cache->runs.At(pass, main.blockOffset + main.aheadBegin);
-    if (!run || run->lines == 0 || run->caseSensitive != (caseSensitive != 0) ||
+    KnownRuns::Run found;
+    const uint8_t* record = nullptr;
+    if (!cache->runs.At(pass, main.blockOffset + main.aheadBegin, found, record)) return false;
+    const KnownRuns::Run* run = &found;
+    if (run->lines == 0 || run->caseSensitive != (caseSensitive != 0) ||
         main.aheadEnd - main.aheadBegin < run->length)
         return false;
     // None of its lines may be one kept for replay: such a line is matched in full.
@@ -2674,7 +2677,6 @@ bool TTmk::SkipKnownRun() {
     const char* text = main.ahead + main.aheadBegin;
     main.aheadBegin += run->length;
     // Then each line's counts, address and bytes.
-    const uint8_t* record = run->records;
     const uint8_t* codes = nullptr;
     for (uint16_t i = 0; i < run->lines; ++i) {
         int count = *record;
