@@ -63,6 +63,7 @@ void KnownRuns::Note(uint64_t offset, uint32_t length, uint64_t block, const uin
             allocated += capacity;
             last = &blocks.back();
         }
+        if (openAt) Store(openAt, open);
         openAt = last->data.get() + last->used;
         last->used += kRunBytes;
         open = {offset, 0, 0, 0, caseSensitive};
@@ -71,18 +72,19 @@ void KnownRuns::Note(uint64_t offset, uint32_t length, uint64_t block, const uin
     uint8_t* record = last->data.get() + last->used;
     size_t n = static_cast<size_t>(byteCount);
     record[0] = static_cast<uint8_t>(n);
-    memcpy(record + 1, bytes, n);
+    for (size_t i = 0; i < n; ++i) // most lines have a few bytes: no library call for them
+        record[1 + i] = bytes[i];
     last->used += 1 + n;
     open.length += length;
     open.recordSize += static_cast<uint32_t>(1 + n);
     ++open.lines;
-    Store(openAt, open);
 }
 
 bool KnownRuns::At(int pass, uint64_t offset, Run& run, const uint8_t*& records) {
     if (pass != currentPass) {
         currentPass = pass;
         readBlock = readAt = 0;
+        if (openAt) Store(openAt, open); // the open run as it stands
     }
     while (readBlock < blocks.size()) {
         const Block& b = blocks[readBlock];

@@ -55,7 +55,8 @@ class KnownRuns {
     static void Store(uint8_t* at, const Run& run);
     static Run Load(const uint8_t* at);
 
-    // The open run of the first pass, where its header lies, and the file block it lies in.
+    // The open run of the first pass (stored where it lies once the next run starts or a later pass
+    // reads), and the file block it lies in.
     Run open = {};
     uint8_t* openAt = nullptr;
     uint64_t openBlock = 0;
