@@ -2624,11 +2624,12 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
     TakeRemembered(*this, cache->results, *known, key.newline, labelled);
     // A line of the main file a later pass may take in a run with its neighbours: its outcome, bytes
     // included, is known from its text, and nothing about it depends on a state the run does not note.
-    if (pass == 1 && !labelled && lineOffset != kNotFromBlock && fileTop == 0 && known->bytesKnown &&
-        known->count >= 0 && known->count <= kCodeCells && condState == 0 && alignment <= 1 &&
-        wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles)
-        cache->runs.Note(lineOffset, lineLength, fileStack[0].blockOffset, cache->results.Bytes(*known),
-                         known->count, caseSensitive != 0);
+    if (pass == 1 && !labelled && lineLength != 0 && fileTop == 0 && known->bytesKnown && known->count >= 0 &&
+        known->count <= kCodeCells && condState == 0 && alignment <= 1 && wordLength <= 1 && !cutErrorAt &&
+        sourceMode == kReadingFiles)
+        cache->runs.Note(fileStack[0].blockOffset + fileStack[0].aheadBegin - lineLength, lineLength,
+                         fileStack[0].blockOffset, cache->results.Bytes(*known), known->count,
+                         caseSensitive != 0);
     return true;
 }
 
@@ -2664,7 +2665,7 @@ bool TTmk::SkipKnownRun() {
     lastExpansionLine = false;
     expansionLines = 0;
     chainExpansions = 0;
-    lineOffset = kNotFromBlock;
+    lineLength = 0;
     codeOverflow = false;
     expressionError = kOff;
     pageEject = kOff;

@@ -248,7 +248,7 @@ void TTmk::ReadNextLine() {
     rawLineCut = false;
     suppliedEnd = false;
     lastExpansionLine = false;
-    lineOffset = kNotFromBlock;
+    lineLength = 0;
     size_t length = kLengthUnknown;
     bool prepared = false;
     if (sourceMode == kExpandingMacro && macroLine) {
@@ -272,10 +272,7 @@ void TTmk::ReadNextLine() {
                 if (newline) {
                     rawLine[n] = '\0';
                     length = n;
-                    if (fileTop == 0) {
-                        lineOffset = file->blockOffset + file->aheadBegin - n;
-                        lineLength = static_cast<uint32_t>(n);
-                    }
+                    if (fileTop == 0) lineLength = static_cast<uint32_t>(n);
                     break;
                 }
             }

@@ -287,10 +287,8 @@ class TTmk {
     void PrepareLine(char* destination, const char* source, size_t length = kLengthUnknown,
                      bool whole = false);
     void CountLine(); // a line prepared: counted in its file and in the run
-    // Where the line was read whole from the block of the main file: its first character's offset in
-    // the file and its length (kNotFromBlock for every other line).
-    static constexpr uint64_t kNotFromBlock = ~uint64_t{0};
-    uint64_t lineOffset = kNotFromBlock;
+    // The length of a line read whole from the block of the main file (0 for every other line): it
+    // ends where the block's unread characters begin.
     uint32_t lineLength = 0;
     FileEntry* CurrentFile() { return fileTop >= 0 ? &fileStack[fileTop] : nullptr; }
 
