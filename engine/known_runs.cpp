@@ -16,8 +16,11 @@ void KnownRuns::Store(uint8_t* at, const Run& run) {
     memcpy(at, &run.offset, 8);
     memcpy(at + 8, &run.length, 4);
     memcpy(at + 12, &run.recordSize, 4);
-    memcpy(at + 16, &run.lines, 2);
-    at[18] = run.caseSensitive;
+    memcpy(at + 16, &run.sequence, 4);
+    memcpy(at + 20, &run.location, 4);
+    memcpy(at + 24, &run.lines, 2);
+    at[26] = run.preparation;
+    at[27] = run.kept;
 }
 
 KnownRuns::Run KnownRuns::Load(const uint8_t* at) {
@@ -25,19 +28,23 @@ KnownRuns::Run KnownRuns::Load(const uint8_t* at) {
     memcpy(&run.offset, at, 8);
     memcpy(&run.length, at + 8, 4);
     memcpy(&run.recordSize, at + 12, 4);
-    memcpy(&run.lines, at + 16, 2);
-    run.caseSensitive = at[18];
+    memcpy(&run.sequence, at + 16, 4);
+    memcpy(&run.location, at + 20, 4);
+    memcpy(&run.lines, at + 24, 2);
+    run.preparation = at[26];
+    run.kept = at[27];
     return run;
 }
 
-void KnownRuns::Note(uint64_t offset, uint32_t length, uint64_t block, const uint8_t* bytes, int byteCount,
-                     bool caseSensitive) {
-    if (full || byteCount < 0 || byteCount > UINT8_MAX) return;
+void KnownRuns::Note(const Line& line) {
+    if (full || line.byteCount < 0 || line.byteCount > UINT8_MAX || line.valueCount < 0 ||
+        line.valueCount > kMaxValues)
+        return;
     Block* last = blocks.empty() ? nullptr : &blocks.back();
     bool extends = openAt && last->capacity - last->used >= kMaxRecord &&
-                   offset == open.offset + open.length && block == openBlock &&
-                   open.caseSensitive == caseSensitive && open.lines < UINT16_MAX &&
-                   uint64_t{open.length} + length <= UINT32_MAX;
+                   line.offset == open.offset + open.length && line.block == openBlock &&
+                   open.preparation == line.preparation && open.lines < UINT16_MAX &&
+                   uint64_t{open.length} + line.length <= UINT32_MAX;
     if (!extends) {
         if (!last || last->capacity - last->used < kRunBytes + kMaxRecord) {
             size_t capacity = !last                              ? kFirstBlockBytes
@@ -66,18 +73,27 @@ void KnownRuns::Note(uint64_t offset, uint32_t length, uint64_t block, const uin
         if (openAt) Store(openAt, open);
         openAt = last->data.get() + last->used;
         last->used += kRunBytes;
-        open = {offset, 0, 0, 0, caseSensitive};
-        openBlock = block;
+        open = {line.offset, 0, 0, line.sequence, line.location, 0, line.preparation, 0};
+        openBlock = line.block;
     }
     uint8_t* record = last->data.get() + last->used;
-    size_t n = static_cast<size_t>(byteCount);
-    record[0] = static_cast<uint8_t>(n);
+    size_t n = static_cast<size_t>(line.byteCount);
+    uint8_t* p = record;
+    *p++ = static_cast<uint8_t>(n);
     for (size_t i = 0; i < n; ++i) // most lines have a few bytes: no library call for them
-        record[1 + i] = bytes[i];
-    last->used += 1 + n;
-    open.length += length;
-    open.recordSize += static_cast<uint32_t>(1 + n);
+        *p++ = line.bytes[i];
+    *p++ = static_cast<uint8_t>(line.valueCount);
+    for (int i = 0; i < line.valueCount; ++i) {
+        memcpy(p, &line.labels[i], sizeof(const void*));
+        memcpy(p + sizeof(const void*), &line.values[i], sizeof(int32_t));
+        p += kValueBytes;
+    }
+    size_t size = static_cast<size_t>(p - record);
+    last->used += size;
+    open.length += line.length;
+    open.recordSize += static_cast<uint32_t>(size);
     ++open.lines;
+    if (line.kept) open.kept = 1;
 }
 
 bool KnownRuns::At(int pass, uint64_t offset, Run& run, const uint8_t*& records) {

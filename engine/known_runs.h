@@ -16,32 +16,79 @@ class KnownRuns {
   public:
     // At most 64 MiB; after that no more runs are noted.
     static constexpr size_t kMaxBytes = size_t{64} << 20;
+    static constexpr int kMaxValues = 4;
 
     struct Run {
         uint64_t offset;     // of its first character in the main file
         uint32_t length;     // characters, up to the last line's newline
-        uint32_t recordSize; // of its lines' records, which follow it: a byte count, then the bytes
+        uint32_t recordSize; // of its lines' records, which follow it (see Line)
+        uint32_t sequence;   // the instruction line sequence of its first line (see ReplayLog)
+        int32_t location;    // the location counter at its first line
         uint16_t lines;
-        uint8_t caseSensitive; // the mode its lines were prepared in
+        uint8_t preparation; // how its lines were prepared (see Preparation)
+        uint8_t kept;        // whether a line of it was kept for replay (its bytes followed from values)
+    };
+    // A line as the first pass took it: its bytes, and the labels whose values they followed from
+    // (each a whole operand, defined before the line), with those values. Stored as the byte count,
+    // the bytes, the count of values, then each label and its value.
+    struct Line {
+        uint64_t offset; // in the main file, read whole from the block that starts at `block`
+        uint32_t length;
+        uint64_t block;
+        const uint8_t* bytes;
+        int byteCount; // at most 255
+        uint8_t preparation;
+        int32_t location;
+        uint32_t sequence;
+        bool kept;      // for replay
+        int valueCount; // at most kMaxValues
+        const void* const* labels;
+        const int32_t* values;
     };
 
-    // The first pass: a line of `length` characters from `offset`, read whole from the block of the main
-    // file that starts at `block`, took `byteCount` bytes (at most 255). It extends the run it follows
-    // in the same block and mode, or starts another.
-    void Note(uint64_t offset, uint32_t length, uint64_t block, const uint8_t* bytes, int byteCount,
-              bool caseSensitive);
+    // What preparing a line depends on: whether letters are upper-cased, and the tab width (at most 40).
+    static uint8_t Preparation(bool caseSensitive, int tabWidth) {
+        return static_cast<uint8_t>((caseSensitive ? 1 : 0) | (tabWidth & 0x7F) << 1);
+    }
+
+    // The first pass: the line extends the run it follows in the same block and preparation, or starts
+    // another.
+    void Note(const Line& line);
 
     // A later pass: the run that starts at `offset`, if any, and its lines' records; those before it are
     // passed over for good, and so is the run given. The cursor starts again with each new pass.
     bool At(int pass, uint64_t offset, Run& run, const uint8_t*& records);
+
+    // A line's record: its bytes and their count, and where the next record starts.
+    static const uint8_t* Bytes(const uint8_t* record, int& count) {
+        count = record[0];
+        return record + 1;
+    }
+    static const uint8_t* Next(const uint8_t* record) {
+        const uint8_t* values = record + 1 + record[0];
+        return values + 1 + values[0] * kValueBytes;
+    }
+    // Whether every label a line read has the value it had.
+    template <class Label> static bool SameValues(const uint8_t* record) {
+        const uint8_t* values = record + 1 + record[0];
+        for (int i = 0; i < values[0]; ++i) {
+            const Label* label;
+            int32_t value;
+            memcpy(&label, values + 1 + i * kValueBytes, sizeof label);
+            memcpy(&value, values + 1 + i * kValueBytes + sizeof label, sizeof value);
+            if (label->value != value) return false;
+        }
+        return true;
+    }
 
   private:
     // One stream of runs, each followed by its records, in blocks that double up to a huge page (see
     // AllocateLarge) and never move; a run and its records lie in one block.
     static constexpr size_t kFirstBlockBytes = size_t{1} << 16;
     static constexpr size_t kLastBlockBytes = size_t{1} << 21;
-    static constexpr size_t kMaxRecord = 256;
-    static constexpr size_t kRunBytes = 8 + 4 + 4 + 2 + 1;
+    static constexpr size_t kValueBytes = sizeof(const void*) + 4;
+    static constexpr size_t kMaxRecord = 1 + 255 + 1 + kMaxValues * kValueBytes;
+    static constexpr size_t kRunBytes = 8 + 4 + 4 + 4 + 4 + 2 + 1 + 1;
     struct BlockDeleter {
         void operator()(uint8_t* data) const;
     };

@@ -800,6 +800,7 @@ class Matcher {
         Looked(at, t.mismatch ? LineTemplate::kNot : LineTemplate::kSame, static_cast<char>(pattern));
     }
     void KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Kept& kept);
+    void NoteValuesRead(int reads, const ReplayLog::Line& line, bool exact);
     bool TakeOver(const CompiledInstruction* compiled, const ResultMemo::Key& key);
     bool FromTemplate(LineTemplate& kept, const ResultMemo::Key& key);
 
@@ -1888,6 +1889,20 @@ void Matcher::KeepForReplay() {
     line.text = t.wordStart;
     ReplayLog::Kept kept = cache->replay.Add(sequence, shape, line);
     if (kept && looking && shape.checked && firstInstruction) KeepTemplate(firstInstruction, kept);
+    NoteValuesRead(shape.reads, line, exact);
+}
+
+void Matcher::NoteValuesRead(int reads, const ReplayLog::Line& line, bool exact) {
+    static_assert(KnownRuns::kMaxValues == ReplayLog::kMaxReads, "every read of a line fits a run's record");
+    static_assert(sizeof t.valuesRead.labels / sizeof t.valuesRead.labels[0] == KnownRuns::kMaxValues);
+    t.valuesRead.count = -1;
+    if (t.pass != 1 || !exact || reads > KnownRuns::kMaxValues) return;
+    for (int i = 0; i < reads; ++i) {
+        if (!line.reads[i].label) return; // an expression: which names it read is not known
+        t.valuesRead.labels[i] = line.reads[i].label;
+        t.valuesRead.values[i] = line.reads[i].value;
+    }
+    t.valuesRead.count = reads;
 }
 
 // A later pass: the line kept for this one, if its text and mode are the same and its reads end as they
@@ -2233,6 +2248,17 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
         ReplayLog::Shape other = shape;
         other.exact = exact;
         kept.otherExact = cache->replay.Add(sequence, other, line);
+    }
+    NoteValuesRead(shape.reads, line, exact);
+    if (t.valuesRead.count >= 0) {
+        // A later pass may take its bytes without replaying it: they are made as a replay makes them
+        // (the first pass leaves them out otherwise).
+        for (int i = 0; i < shape.inserts; ++i)
+            Insert(shape.insertPosition[i], shape.insertWidth[i], line.inserts[i]);
+        for (int i = 0; i < shape.n; ++i)
+            t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.bytes[i]);
+        for (int i = 0; i < shape.formCount; ++i)
+            t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.formBytes[i]);
     }
     return true;
 }
@@ -2627,10 +2653,31 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
     if (pass == 1 && !labelled && lineLength != 0 && fileTop == 0 && known->bytesKnown && known->count >= 0 &&
         known->count <= kCodeCells && condState == 0 && alignment <= 1 && wordLength <= 1 && !cutErrorAt &&
         sourceMode == kReadingFiles)
-        cache->runs.Note(fileStack[0].blockOffset + fileStack[0].aheadBegin - lineLength, lineLength,
-                         fileStack[0].blockOffset, cache->results.Bytes(*known), known->count,
-                         caseSensitive != 0);
+        NoteRunLine(*cache, cache->results.Bytes(*known), known->count, false);
     return true;
+}
+
+// Where the line lies in the main file, its bytes, and how its lines was prepared and counted.
+void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, bool kept) {
+    const FileEntry& main = fileStack[0];
+    cache.runs.Note({main.blockOffset + main.aheadBegin - lineLength, lineLength, main.blockOffset, bytes,
+                     count, KnownRuns::Preparation(caseSensitive != 0, tabWidth), locationCounter,
+                     cache.replay.UpcomingSequence(pass) - 1, // its own, taken as it was read
+                     kept, kept ? valuesRead.count : 0, valuesRead.labels, valuesRead.values});
+}
+
+// Out of line: the statement code that calls it for every instruction line stays inline in the pass loop.
+[[gnu::noinline]] void TTmk::NoteKeptLine() {
+    MatchCache* cache = matchCache.get();
+    // As for a line taken whole from a remembered outcome, and the match ended without an error.
+    if (!cache || pass != 1 || label[0] != '\0' || lineLength == 0 || fileTop != 0 || lineError != 0 ||
+        codeOverflow || codeCount < 0 || codeCount > kCodeCells || condState != 0 || alignment > 1 ||
+        wordLength > 1 || cutErrorAt || sourceMode != kReadingFiles)
+        return;
+    uint8_t bytes[kCodeCells];
+    for (int i = 0; i < codeCount; ++i)
+        bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
+    NoteRunLine(*cache, bytes, codeCount, true);
 }
 
 bool TTmk::SkipKnownRun() {
@@ -2646,12 +2693,22 @@ bool TTmk::SkipKnownRun() {
     const uint8_t* record = nullptr;
     if (!cache->runs.At(pass, main.blockOffset + main.aheadBegin, found, record)) return false;
     const KnownRuns::Run* run = &found;
-    if (run->lines == 0 || run->caseSensitive != (caseSensitive != 0) ||
+    if (run->lines == 0 || run->preparation != KnownRuns::Preparation(caseSensitive != 0, tabWidth) ||
         main.aheadEnd - main.aheadBegin < run->length)
         return false;
-    // None of its lines may be one kept for replay: such a line is matched in full.
     ReplayLog& replay = cache->replay;
-    if (replay.MayHave(replay.UpcomingSequence(pass) + run->lines - 1)) return false;
+    uint32_t first = replay.UpcomingSequence(pass);
+    if (run->kept) {
+        // Its lines kept for replay would be replayed with the bytes the first pass gave them: at the
+        // same address, every label they read with the value it had. The pass counts its instruction
+        // lines as the first did, so the kept lines the run passes over are its own.
+        if (first != run->sequence || locationCounter != run->location) return false;
+        const uint8_t* r = record;
+        for (uint16_t i = 0; i < run->lines; ++i, r = KnownRuns::Next(r))
+            if (!KnownRuns::SameValues<SymbolRecord>(r)) return false;
+    } else if (replay.MayHave(first + run->lines - 1)) {
+        return false; // a line kept for replay is matched in full
+    }
     replay.SkipSequences(pass, run->lines);
     // What every one of the lines leaves as reading, matching and finishing it leave it (what only
     // points into the line's buffer is set anew by the next line before it is read).
@@ -2680,9 +2737,9 @@ bool TTmk::SkipKnownRun() {
     // Then each line's counts, address and bytes.
     const uint8_t* codes = nullptr;
     for (uint16_t i = 0; i < run->lines; ++i) {
-        int count = *record;
-        codes = record + 1;
-        record = codes + count;
+        int count = 0;
+        codes = KnownRuns::Bytes(record, count);
+        record = KnownRuns::Next(record);
         ++main.lineNumber;
         ++totalLines;
         listAddress = static_cast<uint32_t>(locationCounter);
@@ -2695,10 +2752,18 @@ bool TTmk::SkipKnownRun() {
         if (endOfPass != kOff) {
             // Writing the object file failed, which ends the pass: the line is read again, so that its
             // error is written as for any line.
+            // (Each of the lines ends with a newline and fits the buffer, unless the file was changed
+            // since: then the text at hand is taken as far as it goes.)
+            const char* end = main.ahead + main.aheadBegin;
+            auto lineEnd = [&](const char* from) {
+                const char* newline =
+                    static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(end - from)));
+                return newline ? newline + 1 : end;
+            };
             for (uint16_t j = 0; j < i; ++j)
-                text = static_cast<const char*>(memchr(text, '\n', main.ahead + main.aheadBegin - text)) + 1;
-            size_t length = static_cast<size_t>(
-                static_cast<const char*>(memchr(text, '\n', main.ahead + main.aheadBegin - text)) + 1 - text);
+                text = lineEnd(text);
+            size_t length = static_cast<size_t>(lineEnd(text) - text);
+            if (length > static_cast<size_t>(kReadLimit)) length = static_cast<size_t>(kReadLimit);
             main.aheadBegin = static_cast<size_t>(text + length - main.ahead);
             memcpy(rawLine, text, length);
             rawLine[length] = '\0';
@@ -2715,6 +2780,10 @@ bool TTmk::SkipKnownRun() {
         if (main.lineNumber % 65 == 1) UpdateStatus();
     }
     CopyBytes(codeBytes, codes, codeCount);
+    if (run->kept) {
+        ReplayLog::Line passed;
+        replay.Take(first + run->lines - 1, passed); // its kept lines, as their replays take them
+    }
     return true;
 }
 

@@ -59,6 +59,7 @@ void TTmk::ProcessLine() {
     label[0] = '\0';
     labelLength = 0;
     lineKey.text = nullptr;
+    valuesRead.count = -1;
     char* text = token->name();
     text[0] = '\0';
     // A line cut while growing is reported where the cut was: in the prepared line, or, when a
@@ -170,6 +171,7 @@ void TTmk::ProcessLine() {
     }
     SkipBlanks(lineCursor);
     if (NextChar(lineCursor) != '\n') RecordError(31, lineCursor.current);
+    if (valuesRead.count >= 0) NoteKeptLine();
     FinishLine();
 }
 

@@ -526,6 +526,17 @@ class TTmk {
     // defines it).
     bool TakeKnownAfterLabel(const char* word);
     bool TakeKnownText(const char* word, bool labelled); // what both do (inline in matcher.cpp)
+    // The first pass's instruction line whose bytes followed from the values of the labels it read, each
+    // a whole operand and defined before the line: those labels and values (count -1 for every other
+    // line). Such a line may be part of a run of KnownRuns.
+    struct ValuesRead {
+        int count;
+        const void* labels[4]; // SymbolRecord
+        int32_t values[4];
+    };
+    ValuesRead valuesRead = {-1, {}, {}};
+    void NoteKeptLine(); // the line, where a run may hold it
+    void NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, bool kept);
     // In a later pass, at the start of a run of lines that the first pass took whole from remembered
     // outcomes (see KnownRuns): the run's lines counted and their bytes given as those lines would give
     // them, in one step. False where no such run starts or the state is not the one it was noted in.

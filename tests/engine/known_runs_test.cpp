@@ -57,33 +57,87 @@ TEST(KnownRuns, RunsGiveTheirLinesBytesAddressesCountsAndStatus) {
         EXPECT_EQ(std::count(reported.begin(), reported.end(), line), r.passes - 1) << line;
 }
 
+struct ValuesCase {
+    const char* name;
+    const char* body;
+    std::string object;
+};
+
+TEST(KnownRuns, LinesWhoseBytesFollowFromLabelsReadBeforeJoinTheRuns) {
+    // Lines whose operand is a label defined before them are taken in runs with their neighbours where
+    // the label has the value the first pass read and the run starts at the same address.
+    const ValuesCase cases[] = {
+        // BACK at 0: JMP BACK, BNE BACK from 8 (-10: F6), LDA BACK,X on page zero; the forward JMP to FWD
+        // (17, 11H) ends the run.
+        {"read before",
+         "BACK: NOP\n    LDA #1\n    LDA #1\n    JMP BACK\n    BNE BACK\n    LDA BACK,X\n"
+         "    LDA #1\n    JMP FWD\nFWD: RTS\n",
+         Bytes({0xEA, 0xA9, 0x01, 0xA9, 0x01, 0x4C, 0x00, 0x00, 0xD0, 0xF6, 0xB5, 0x00, 0xA9, 0x01, 0x4C,
+                0x11, 0x00, 0x60})},
+        // JMP B is of the kind of JMP A just before: its outcome comes from that line's template.
+        {"template", "A: NOP\nB: NOP\n    JMP A\n    JMP B\n    JMP A\n",
+         Bytes({0xEA, 0xEA, 0x4C, 0x00, 0x00, 0x4C, 0x01, 0x00, 0x4C, 0x00, 0x00})},
+        // V is 0 in the first pass (LATER is not yet defined) and 8 in the second.
+        {"value changed", "V SETL LATER\n    LDA #1\n    LDA #1\n    LDA V\n    LDA #1\nLATER: RTS\n",
+         Bytes({0xA9, 0x01, 0xA9, 0x01, 0xA5, 0x08, 0xA9, 0x01, 0x60})},
+        // LDA FWD takes two bytes in the first pass (FWD counted as 0) and three in the second: the run
+        // after it starts one address later, and BNE BACK reaches back from 8, not 7.
+        {"address moved",
+         "BACK: NOP\n    LDA FWD\n    LDA #1\n    LDA #1\n    BNE BACK\n    LDA #1\n    ORG 0100H\nFWD: "
+         "RTS\n",
+         Bytes({0xEA, 0xAD, 0x00, 0x01, 0xA9, 0x01, 0xA9, 0x01, 0xD0, 0xF6, 0xA9, 0x01}) +
+             std::string(0x100 - 12, '\xFF') + Bytes({0x60})},
+    };
+    for (const ValuesCase& c : cases) {
+        auto r = Assemble(std::string("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n") + c.body,
+                          ObjectOnly());
+        EXPECT_EQ(r.object, c.object) << c.name;
+        EXPECT_EQ(r.errors, 0) << c.name << "\n" << r.errorFile;
+    }
+}
+
 struct StateCase {
     const char* name;
+    const char* text; // a line, three times in a row
     const char* last; // the source's last line: its state stays for the next pass
     std::string object;
-    unsigned errors;
+    unsigned error; // 0, or the error of each of the lines in the last pass
+    unsigned column;
 };
 
 TEST(KnownRuns, AStateTheFirstPassEndedInReadsTheLinesAgain) {
-    // The lines "lda #1", "inx", "lda #2" are taken from remembered outcomes in the first pass; the
-    // state the pass ends in stays for the next, which then gives them other bytes.
+    // The lines are taken from remembered outcomes in the first pass; the state that pass ends in stays
+    // for the next, which then gives them other bytes or errors.
+    const std::string tabs(40, '\t');
     const StateCase cases[] = {
         // Case-sensitive, the lower-case words name no instruction.
-        {"case", "    CASE \"ON\"", "", 3},
+        {"case", "    lda #1\n    inx\n    lda #2", "    CASE \"ON\"", "", 35, 0},
         // Every line's bytes padded to an even count with FFH.
-        {"alignment", "    ALGN 2", Bytes({0xA9, 0x01, 0xE8, 0xFF, 0xA9, 0x02}), 0},
+        {"alignment", "    LDA #1\n    INX\n    LDA #2", "    ALGN 2",
+         Bytes({0xA9, 0x01, 0xE8, 0xFF, 0xA9, 0x02}), 0, 0},
+        // Forty tabs of 40 columns before the comment: more than the line's 1,024 characters, cut at 1,023.
+        {"tab width", nullptr, "    TAB 40", Bytes({0xA9, 0x01}), 31, 1023},
     };
     for (const StateCase& c : cases) {
+        std::string text = c.text ? c.text : "    LDA #1" + tabs + ";";
         std::string source = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n";
         for (int i = 0; i < 3; ++i)
-            source += "    lda #1\n    inx\n    lda #2\n";
+            source += text + "\n";
         source += std::string(c.last) + "\n";
         auto r = Assemble(source, ObjectOnly());
         std::string expected;
         for (int i = 0; i < 3; ++i)
             expected += c.object;
         EXPECT_EQ(r.object, expected) << c.name;
-        EXPECT_EQ(ParseErrors(r.errorFile).size(), 3 * c.errors) << c.name << "\n" << r.errorFile;
+        auto errors = ParseErrors(r.errorFile);
+        size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n') + 1);
+        ASSERT_EQ(errors.size(), c.error ? 3 * lines : 0) << c.name << "\n" << r.errorFile;
+        for (const auto& e : errors) {
+            EXPECT_EQ(e.code, c.error) << c.name;
+            if (c.column) {
+                EXPECT_EQ(e.column, c.column) << c.name;
+            }
+        }
     }
 }
 
