@@ -1896,7 +1896,8 @@ void Matcher::NoteValuesRead(int reads, const ReplayLog::Line& line, bool exact)
     static_assert(KnownRuns::kMaxValues == ReplayLog::kMaxReads, "every read of a line fits a run's record");
     static_assert(sizeof t.valuesRead.labels / sizeof t.valuesRead.labels[0] == KnownRuns::kMaxValues);
     t.valuesRead.count = -1;
-    if (t.pass != 1 || !exact || reads > KnownRuns::kMaxValues) return;
+    // (A listing has every line listed: the later passes take no run then.)
+    if (t.pass != 1 || t.listStream || !exact || reads > KnownRuns::kMaxValues) return;
     for (int i = 0; i < reads; ++i) {
         if (!line.reads[i].label) return; // an expression: which names it read is not known
         t.valuesRead.labels[i] = line.reads[i].label;
@@ -2650,9 +2651,10 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
     TakeRemembered(*this, cache->results, *known, key.newline, labelled);
     // A line of the main file a later pass may take in a run with its neighbours: its outcome, bytes
     // included, is known from its text, and nothing about it depends on a state the run does not note.
-    if (pass == 1 && !labelled && lineLength != 0 && fileTop == 0 && known->bytesKnown && known->count >= 0 &&
-        known->count <= kCodeCells && condState == 0 && alignment <= 1 && wordLength <= 1 && !cutErrorAt &&
-        sourceMode == kReadingFiles)
+    // (A listing has every line listed: the later passes take no run then.)
+    if (pass == 1 && !labelled && lineLength != 0 && !listStream && fileTop == 0 && known->bytesKnown &&
+        known->count >= 0 && known->count <= kCodeCells && condState == 0 && alignment <= 1 &&
+        wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles)
         NoteRunLine(*cache, cache->results.Bytes(*known), known->count, false);
     return true;
 }
@@ -2780,10 +2782,7 @@ bool TTmk::SkipKnownRun() {
         if (main.lineNumber % 65 == 1) UpdateStatus();
     }
     CopyBytes(codeBytes, codes, codeCount);
-    if (run->kept) {
-        ReplayLog::Line passed;
-        replay.Take(first + run->lines - 1, passed); // its kept lines, as their replays take them
-    }
+    if (run->kept) replay.PassOver(first + run->lines - 1); // its kept lines, as their replays take them
     return true;
 }
 

@@ -134,6 +134,25 @@ uint32_t ReplayLog::FirstSequence() const {
     return stored.sequence;
 }
 
+void ReplayLog::PassOver(uint32_t sequence) {
+    nextKept = kNoSequence;
+    while (readBlock < blocks.size()) {
+        const Block& block = blocks[readBlock];
+        if (readOffset >= block.size) {
+            ++readBlock;
+            readOffset = 0;
+            continue;
+        }
+        StoredLine stored;
+        memcpy(&stored, block.data.get() + readOffset, sizeof stored);
+        if (stored.sequence > sequence) {
+            nextKept = stored.sequence;
+            return;
+        }
+        readOffset += StoredSize(shapes[stored.shape], stored.textLength);
+    }
+}
+
 bool ReplayLog::Take(uint32_t sequence, Line& line) {
     nextKept = kNoSequence;
     while (readBlock < blocks.size()) {

@@ -142,6 +142,8 @@ class ReplayLog {
     // The line kept for `sequence` of the current pass, if any; lines kept for earlier ones are passed
     // over for good.
     bool Take(uint32_t sequence, Line& line);
+    // Passes over the lines kept for `sequence` and those before it, as their Take would.
+    void PassOver(uint32_t sequence);
     size_t Bytes() const { return used; }
 
   private:

@@ -279,8 +279,10 @@ void TTmk::RunPasses(const char* listName) {
         if (pass > 2 && phaseError == kOff) break;
         if (morePasses != kOn) break;
         StartPass(listName);
+        // A listing has every line listed: then no run of lines is taken at once.
+        bool runs = pass > 1 && !listStream;
         while (endOfPass == kOff) {
-            if (pass > 1 && SkipKnownRun()) continue;
+            if (runs && SkipKnownRun()) continue;
             equLine = kOff;
             lineError = lineErrorColumn = bestError = bestErrorColumn = 0;
             inLine = true;

@@ -272,7 +272,7 @@ void TTmk::ReadNextLine() {
                 if (newline) {
                     rawLine[n] = '\0';
                     length = n;
-                    if (fileTop == 0) lineLength = static_cast<uint32_t>(n);
+                    lineLength = static_cast<uint32_t>(n);
                     break;
                 }
             }
