@@ -36,7 +36,7 @@ KnownRuns::Run KnownRuns::Load(const uint8_t* at) {
     return run;
 }
 
-void KnownRuns::Note(const Line& line) {
+void KnownRuns::Note(const Line& line, uint64_t fileSize) {
     if (full || line.byteCount < 0 || line.byteCount > UINT8_MAX || line.valueCount < 0 ||
         line.valueCount > kMaxValues)
         return;
@@ -47,7 +47,9 @@ void KnownRuns::Note(const Line& line) {
                    uint64_t{open.length} + line.length <= UINT32_MAX;
     if (!extends) {
         if (!last || last->capacity - last->used < kRunBytes + kMaxRecord) {
-            size_t capacity = !last                              ? kFirstBlockBytes
+            // A large file has its runs on huge pages from the start: about half its size.
+            size_t first = fileSize >= kLastBlockBytes / 2 ? kLastBlockBytes : kFirstBlockBytes;
+            size_t capacity = !last                              ? first
                               : last->capacity < kLastBlockBytes ? last->capacity * 2
                                                                  : kLastBlockBytes;
             if (allocated + capacity > kMaxBytes) {

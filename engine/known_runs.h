@@ -1,7 +1,9 @@
-// Runs of consecutive lines of the main file that the first pass took whole from remembered outcomes:
-// instruction lines without a label whose bytes follow from their text alone. A later pass that comes
-// to such a run at the same place of the file, in the same state, would take the same outcomes again
-// line by line; it takes the run's bytes and counts at once instead (see TTmk::SkipKnownRun).
+// Runs of consecutive lines of the main file whose bytes the first pass knew: instruction lines without
+// a label taken from remembered outcomes (their bytes follow from their text alone), and lines kept for
+// replay whose operands are labels defined before them (their bytes follow from those labels' values).
+// A later pass that comes to such a run at the same place of the file, in the same state, would give
+// its lines the same bytes again one by one; it takes the run's bytes and counts at once instead (see
+// TTmk::SkipKnownRun).
 #pragma once
 
 #include <cstddef>
@@ -52,8 +54,8 @@ class KnownRuns {
     }
 
     // The first pass: the line extends the run it follows in the same block and preparation, or starts
-    // another.
-    void Note(const Line& line);
+    // another. `fileSize`, the main file's, tells how much room to begin with.
+    void Note(const Line& line, uint64_t fileSize);
 
     // A later pass: the run that starts at `offset`, if any, and its lines' records; those before it are
     // passed over for good, and so is the run given. The cursor starts again with each new pass.

@@ -2665,7 +2665,8 @@ void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, bool 
     cache.runs.Note({main.blockOffset + main.aheadBegin - lineLength, lineLength, main.blockOffset, bytes,
                      count, KnownRuns::Preparation(caseSensitive != 0, tabWidth), locationCounter,
                      cache.replay.UpcomingSequence(pass) - 1, // its own, taken as it was read
-                     kept, kept ? valuesRead.count : 0, valuesRead.labels, valuesRead.values});
+                     kept, kept ? valuesRead.count : 0, valuesRead.labels, valuesRead.values},
+                    main.size);
 }
 
 // Out of line: the statement code that calls it for every instruction line stays inline in the pass loop.

@@ -72,6 +72,7 @@ FILE* TTmk::OpenSourceFile(const char* name) {
     entry.ahead = nullptr;
     entry.aheadBegin = entry.aheadEnd = 0;
     entry.blockOffset = 0;
+    entry.size = entry.file ? static_cast<uint64_t>(info.st_size) : 0;
     if (entry.file) {
         std::unique_ptr<char[]>& buffer = sourceBuffers[fileTop];
         if (!buffer) buffer.reset(new (std::nothrow) char[kStreamBuffer]);

@@ -146,6 +146,7 @@ struct FileEntry {
     size_t aheadBegin;
     size_t aheadEnd;
     uint64_t blockOffset; // where in the file that block starts
+    uint64_t size;        // when it was opened
 };
 
 // Two positions over a prepared text that always ends with a newline before its terminator.
@@ -537,9 +538,9 @@ class TTmk {
     ValuesRead valuesRead = {-1, {}, {}};
     void NoteKeptLine(); // the line, where a run may hold it
     void NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, bool kept);
-    // In a later pass, at the start of a run of lines that the first pass took whole from remembered
-    // outcomes (see KnownRuns): the run's lines counted and their bytes given as those lines would give
-    // them, in one step. False where no such run starts or the state is not the one it was noted in.
+    // In a later pass, at the start of a run of lines whose bytes the first pass knew (see KnownRuns):
+    // the run's lines counted and their bytes given as those lines would give them, in one step. False
+    // where no such run starts or the state is not the one it was noted in.
     bool SkipKnownRun();
 
     // ---- Data directives (data.cpp) ----

@@ -1,6 +1,6 @@
-// Runs of lines the first pass took whole from remembered outcomes, taken at once by the later passes:
-// their bytes, addresses, line counts and status reports, the states that make a pass read them line
-// by line again, and a failed object write inside a run.
+// Runs of lines whose bytes the first pass knew, taken at once by the later passes: their bytes,
+// addresses, line counts and status reports, lines whose bytes follow from labels, the states that make
+// a pass read the lines one by one again, and a failed object write inside a run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
