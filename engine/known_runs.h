@@ -56,6 +56,27 @@ class KnownRuns {
     // The first pass: the line extends the run it follows in the same block and preparation, or starts
     // another. `fileSize`, the main file's, tells how much room to begin with.
     void Note(const Line& line, uint64_t fileSize);
+    // Note for a line without values read that continues the open run, where it can: inline, as most
+    // lines are such (false where Note has to decide).
+    bool Extend(uint64_t offset, uint32_t length, uint64_t block, const uint8_t* bytes, int byteCount,
+                uint8_t preparation) {
+        if (!openAt || full || offset != open.offset + open.length || block != openBlock ||
+            preparation != open.preparation || open.lines == UINT16_MAX || byteCount < 0 ||
+            byteCount > UINT8_MAX)
+            return false;
+        Block& last = blocks.back();
+        if (last.capacity - last.used < kMaxRecord) return false;
+        uint8_t* p = last.data.get() + last.used;
+        *p++ = static_cast<uint8_t>(byteCount);
+        for (int i = 0; i < byteCount; ++i)
+            *p++ = bytes[i];
+        *p = 0; // no values
+        last.used += static_cast<size_t>(byteCount) + 2;
+        open.length += length;
+        open.recordSize += static_cast<uint32_t>(byteCount) + 2;
+        ++open.lines;
+        return true;
+    }
 
     // A later pass: the run that starts at `offset`, if any, and its lines' records; those before it are
     // passed over for good, and so is the run given. The cursor starts again with each new pass.

@@ -2654,8 +2654,13 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
     // (A listing has every line listed: the later passes take no run then.)
     if (pass == 1 && !labelled && lineLength != 0 && !listStream && fileTop == 0 && known->bytesKnown &&
         known->count >= 0 && known->count <= kCodeCells && condState == 0 && alignment <= 1 &&
-        wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles)
-        NoteRunLine(*cache, cache->results.Bytes(*known), known->count, false);
+        wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles) {
+        const FileEntry& main = fileStack[0];
+        const uint8_t* bytes = cache->results.Bytes(*known);
+        if (!cache->runs.Extend(main.blockOffset + main.aheadBegin - lineLength, lineLength, main.blockOffset,
+                                bytes, known->count, KnownRuns::Preparation(caseSensitive != 0, tabWidth)))
+            NoteRunLine(*cache, bytes, known->count, false);
+    }
     return true;
 }
 
