@@ -2653,8 +2653,7 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
     // included, is known from its text, and nothing about it depends on a state the run does not note.
     // (A listing has every line listed: the later passes take no run then.)
     if (pass == 1 && !labelled && lineLength != 0 && !listStream && fileTop == 0 && known->bytesKnown &&
-        known->count >= 0 && known->count <= kCodeCells && condState == 0 && alignment <= 1 &&
-        wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles) {
+        condState == 0 && alignment <= 1 && wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles) {
         const FileEntry& main = fileStack[0];
         const uint8_t* bytes = cache->results.Bytes(*known);
         if (!cache->runs.Extend(main.blockOffset + main.aheadBegin - lineLength, lineLength, main.blockOffset,
@@ -2664,7 +2663,7 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
     return true;
 }
 
-// Where the line lies in the main file, its bytes, and how its lines was prepared and counted.
+// Where the line lies in the main file, its bytes, and the state it was prepared and counted in.
 void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, bool kept) {
     const FileEntry& main = fileStack[0];
     cache.runs.Note({main.blockOffset + main.aheadBegin - lineLength, lineLength, main.blockOffset, bytes,
@@ -2718,28 +2717,17 @@ bool TTmk::SkipKnownRun() {
         return false; // a line kept for replay is matched in full
     }
     replay.SkipSequences(pass, run->lines);
-    // What every one of the lines leaves as reading, matching and finishing it leave it (what only
-    // points into the line's buffer is set anew by the next line before it is read).
+    // What every one of the lines leaves: what the pass loop, reading a line of a file and processing
+    // it start from, and what taking a remembered outcome leaves (what only points into the line's
+    // buffer is set anew by the next line before it is read).
     equLine = kOff;
     lineError = lineErrorColumn = bestError = bestErrorColumn = 0;
-    mismatch = 0;
-    tokenPushedBack = kOff;
-    lineCutAt = nullptr;
-    rawLineCut = false;
-    suppliedEnd = false;
-    lastExpansionLine = false;
+    StartReadingLine();
     expansionLines = 0;
     chainExpansions = 0;
-    lineLength = 0;
-    codeOverflow = false;
-    expressionError = kOff;
-    pageEject = kOff;
-    listThisLine = listOn;
-    condState = condStateNext;
-    label[0] = '\0';
-    labelLength = 0;
-    lineKey.text = nullptr;
+    StartLine();
     cutErrorAt = nullptr;
+    mismatch = 0;
     const char* text = main.ahead + main.aheadBegin;
     main.aheadBegin += run->length;
     // Then each line's counts, address and bytes.

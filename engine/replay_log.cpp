@@ -134,26 +134,9 @@ uint32_t ReplayLog::FirstSequence() const {
     return stored.sequence;
 }
 
-void ReplayLog::PassOver(uint32_t sequence) {
-    nextKept = kNoSequence;
-    while (readBlock < blocks.size()) {
-        const Block& block = blocks[readBlock];
-        if (readOffset >= block.size) {
-            ++readBlock;
-            readOffset = 0;
-            continue;
-        }
-        StoredLine stored;
-        memcpy(&stored, block.data.get() + readOffset, sizeof stored);
-        if (stored.sequence > sequence) {
-            nextKept = stored.sequence;
-            return;
-        }
-        readOffset += StoredSize(shapes[stored.shape], stored.textLength);
-    }
-}
-
-bool ReplayLog::Take(uint32_t sequence, Line& line) {
+// Passes over the lines kept for sequences before `sequence`; the line at the reading position then, if
+// any, with nextKept its sequence.
+inline const uint8_t* ReplayLog::Reach(uint32_t sequence) {
     nextKept = kNoSequence;
     while (readBlock < blocks.size()) {
         const Block& block = blocks[readBlock];
@@ -165,41 +148,54 @@ bool ReplayLog::Take(uint32_t sequence, Line& line) {
         const uint8_t* p = block.data.get() + readOffset;
         StoredLine stored;
         memcpy(&stored, p, sizeof stored);
-        if (stored.sequence > sequence) {
+        if (stored.sequence >= sequence) {
             nextKept = stored.sequence;
-            return false;
+            return p;
         }
-        const Shape& shape = shapes[stored.shape];
-        readOffset += StoredSize(shape, stored.textLength);
-        if (stored.sequence < sequence) continue;
-        p += sizeof stored;
-        line.shape = &shape;
-        line.locationCounter = stored.locationCounter;
-        line.fieldValue = stored.fieldValue;
-        line.operandValue = stored.operandValue;
-        line.wordOffset = stored.wordOffset;
-        line.textLength = stored.textLength;
-        line.tokenStart = stored.tokenStart;
-        for (int i = 0; i < shape.reads; ++i) {
-            StoredRead r;
-            memcpy(&r, p, sizeof r);
-            p += sizeof r;
-            line.reads[i] = {r.from, r.end, r.tokenStart, r.value, r.label};
-        }
-        memcpy(line.inserts, p, shape.inserts * sizeof(int32_t));
-        p += shape.inserts * sizeof(int32_t);
-        line.text = reinterpret_cast<const char*>(p);
-        // The next line's sequence, for MayHave.
-        if (readOffset < block.size) {
-            memcpy(&stored, block.data.get() + readOffset, sizeof stored);
-            nextKept = stored.sequence;
-        } else if (readBlock + 1 < blocks.size()) {
-            memcpy(&stored, blocks[readBlock + 1].data.get(), sizeof stored);
-            nextKept = stored.sequence;
-        }
-        return true;
+        readOffset += StoredSize(shapes[stored.shape], stored.textLength);
     }
-    return false;
+    return nullptr;
+}
+
+void ReplayLog::PassOver(uint32_t sequence) {
+    Reach(sequence < kNoSequence ? sequence + 1 : kNoSequence);
+}
+
+bool ReplayLog::Take(uint32_t sequence, Line& line) {
+    const uint8_t* p = Reach(sequence);
+    if (!p || nextKept != sequence) return false;
+    const Block& block = blocks[readBlock];
+    StoredLine stored;
+    memcpy(&stored, p, sizeof stored);
+    const Shape& shape = shapes[stored.shape];
+    readOffset += StoredSize(shape, stored.textLength);
+    p += sizeof stored;
+    line.shape = &shape;
+    line.locationCounter = stored.locationCounter;
+    line.fieldValue = stored.fieldValue;
+    line.operandValue = stored.operandValue;
+    line.wordOffset = stored.wordOffset;
+    line.textLength = stored.textLength;
+    line.tokenStart = stored.tokenStart;
+    for (int i = 0; i < shape.reads; ++i) {
+        StoredRead r;
+        memcpy(&r, p, sizeof r);
+        p += sizeof r;
+        line.reads[i] = {r.from, r.end, r.tokenStart, r.value, r.label};
+    }
+    memcpy(line.inserts, p, shape.inserts * sizeof(int32_t));
+    p += shape.inserts * sizeof(int32_t);
+    line.text = reinterpret_cast<const char*>(p);
+    // The next line's sequence, for MayHave.
+    nextKept = kNoSequence;
+    if (readOffset < block.size) {
+        memcpy(&stored, block.data.get() + readOffset, sizeof stored);
+        nextKept = stored.sequence;
+    } else if (readBlock + 1 < blocks.size()) {
+        memcpy(&stored, blocks[readBlock + 1].data.get(), sizeof stored);
+        nextKept = stored.sequence;
+    }
+    return true;
 }
 
 } // namespace tmk

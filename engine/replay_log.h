@@ -173,6 +173,7 @@ class ReplayLog {
     static constexpr uint32_t kNoSequence = UINT32_MAX;
     uint32_t nextKept = kNoSequence; // the sequence of the line at the reading position
     uint32_t FirstSequence() const;
+    const uint8_t* Reach(uint32_t sequence);
 
     static constexpr uint32_t kNone = UINT32_MAX;
     uint32_t Intern(const Shape& shape); // its index; kNone when full

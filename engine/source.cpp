@@ -243,13 +243,7 @@ size_t TTmk::ReadRawLine(FILE* file, char* destination, size_t n) {
 }
 
 void TTmk::ReadNextLine() {
-    tokenPushedBack = kOff;
-    lineCursor.start = lineCursor.current = line;
-    lineCutAt = nullptr;
-    rawLineCut = false;
-    suppliedEnd = false;
-    lastExpansionLine = false;
-    lineLength = 0;
+    StartReadingLine();
     size_t length = kLengthUnknown;
     bool prepared = false;
     if (sourceMode == kExpandingMacro && macroLine) {

@@ -49,17 +49,7 @@ SymbolRecord* TTmk::FindInstruction(const char* word, size_t length, NameLookup&
 
 void TTmk::ProcessLine() {
     // 1. Start the line.
-    listAddress = static_cast<uint32_t>(locationCounter);
-    codeCount = 0;
-    codeOverflow = false;
-    expressionError = kOff;
-    pageEject = kOff;
-    listThisLine = listOn;
-    condState = condStateNext;
-    label[0] = '\0';
-    labelLength = 0;
-    lineKey.text = nullptr;
-    valuesRead.count = -1;
+    StartLine();
     char* text = token->name();
     text[0] = '\0';
     // A line cut while growing is reported where the cut was: in the prepared line, or, when a

@@ -279,6 +279,16 @@ class TTmk {
     FILE* OpenSourceFile(const char* name);
     void CloseSourceFile();
     void ReadNextLine();
+    // What reading any line starts from (SkipKnownRun leaves it for the lines it takes too).
+    void StartReadingLine() {
+        tokenPushedBack = kOff;
+        lineCursor.start = lineCursor.current = line;
+        lineCutAt = nullptr;
+        rawLineCut = false;
+        suppliedEnd = false;
+        lastExpansionLine = false;
+        lineLength = 0;
+    }
     // The line's length; 0 at the end of the file.
     size_t ReadRawLine(FILE* file, char* destination, size_t n = 0);
     void ApplyReplacements(char* text);
@@ -427,6 +437,20 @@ class TTmk {
     bool codeOverflow = false;
 
     void ProcessLine();
+    // What processing any line starts from (SkipKnownRun leaves it for the lines it takes too).
+    void StartLine() {
+        listAddress = static_cast<uint32_t>(locationCounter);
+        codeCount = 0;
+        codeOverflow = false;
+        expressionError = kOff;
+        pageEject = kOff;
+        listThisLine = listOn;
+        condState = condStateNext;
+        label[0] = '\0';
+        labelLength = 0;
+        lineKey.text = nullptr;
+        valuesRead.count = -1;
+    }
     void ExecuteDirective(SymbolRecord* symbol);
     void FinishLine();
     bool AppendCode(int value); // false (and reported once) when the cells are full
