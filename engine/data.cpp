@@ -5,6 +5,7 @@
 #include <cstring>
 #include <locale.h>
 
+#include "known_runs.h"
 #include "tmk.h"
 
 namespace tmk {
@@ -95,20 +96,69 @@ void EncodeFloat(long double value, const FloatFormat& f, uint8_t* out) {
     }
 }
 
+// What the items of a first-pass data line read, for a run of KnownRuns (see TTmk::ValuesRead): each
+// one value, where a name is a label defined before the line. Noted when the line ends without an error.
+// An item's first token is read before the expression (which takes it back): Start comes before it.
+class ItemsRead {
+  public:
+    explicit ItemsRead(TTmk& tmk) : t(tmk), noting(tmk.pass == 1 && !tmk.listStream) {}
+    ItemsRead(const ItemsRead&) = delete;
+    ItemsRead& operator=(const ItemsRead&) = delete;
+    // The flag stays set for the line as the scanner leaves it.
+    ~ItemsRead() { t.undefinedInPass1 = static_cast<int16_t>(t.undefinedInPass1 | undefined); }
+    void Start() {
+        if (!noting) return;
+        if (t.tokenPushedBack) {
+            noting = false; // the token was read (and its name looked up) before
+            return;
+        }
+        undefined = static_cast<int16_t>(undefined | t.undefinedInPass1);
+        t.undefinedInPass1 = kOff;
+        t.labelRead = nullptr;
+    }
+    int32_t Evaluate() {
+        if (!noting) return t.EvaluateExpression(t.lineCursor);
+        const SymbolRecord* first = t.labelRead; // the label the item's first token was found as
+        int32_t value = t.EvaluateExpression(t.lineCursor);
+        if (t.undefinedInPass1 != kOff || !t.singleValue || (first && count == KnownRuns::kMaxValues)) {
+            noting = false;
+        } else if (first) {
+            read.labels[count] = first;
+            read.values[count++] = value;
+        }
+        return value;
+    }
+    void Note() {
+        if (!noting || t.undefinedInPass1 != kOff) return;
+        read.count = count;
+        read.data = true;
+        t.valuesRead = read;
+    }
+
+  private:
+    TTmk& t;
+    bool noting;
+    int16_t undefined = kOff;
+    int count = 0;
+    TTmk::ValuesRead read = {};
+};
+
 } // namespace
 
 // DWL, DWM, DFL, DLL: expressions separated by ','; an empty item is 0.
 void TTmk::DoIntegerList(int code) {
     DefineLabel();
     stringLength = 0;
+    ItemsRead items(*this);
     for (;;) {
+        items.Start();
         SymbolRecord* t = ScanToken(lineCursor);
         uint32_t type = KindType(t->kind);
         if (type == kTypeEndOfLine) break;
         int32_t value = 0;
         if (type != kTypeSeparator) {
             tokenPushedBack = kOn;
-            value = EvaluateExpression(lineCursor);
+            value = items.Evaluate();
         }
         uint32_t u = static_cast<uint32_t>(value);
         switch (code) {
@@ -133,12 +183,15 @@ void TTmk::DoIntegerList(int code) {
         }
     }
     if (codeCount == 0) RecordError(26, tokenStart - 1);
+    items.Note();
 }
 
 // DFB: byte expressions and strings; a string is its characters when it starts an item.
 void TTmk::DoDfb() {
     DefineLabel();
+    ItemsRead items(*this);
     for (;;) {
+        items.Start();
         SymbolRecord* t = ScanToken(lineCursor);
         uint32_t type = KindType(t->kind);
         if (type == kTypeEndOfLine) break;
@@ -152,12 +205,13 @@ void TTmk::DoDfb() {
         int32_t value = 0;
         if (type != kTypeSeparator) {
             tokenPushedBack = kOn;
-            value = EvaluateExpression(lineCursor);
+            value = items.Evaluate();
         }
         if (lineError == 0 && (value >= 256 || value < -128)) RecordError(36, tokenStart - 1);
         AppendCode(static_cast<int>(static_cast<uint32_t>(value) & 0xFF));
     }
     if (codeCount == 0) RecordError(26, tokenStart - 1);
+    items.Note();
 }
 
 // DFF, DFDF, DFLDF: decimal floating-point numbers separated by ','; no symbols, no expressions.

@@ -21,6 +21,7 @@ int32_t TTmk::EvaluateExpression(Cursor& cursor) {
     expressionError = kOff;
     expressionDepth = 0;
     labelRead = singleLabel = nullptr;
+    singleValue = false;
     // Most operands are one value (a name, a number) and the end: read here as Evaluate reads them,
     // without its calls. Any other token is pushed back and read again where Evaluate would read it.
     int32_t v;
@@ -32,6 +33,7 @@ int32_t TTmk::EvaluateExpression(Cursor& cursor) {
         if (IsEnd(KindType(ScanToken(cursor)->kind))) {
             if (expressionError) return 0;
             singleLabel = label;
+            singleValue = true;
             return v;
         }
         tokenPushedBack = kOn;

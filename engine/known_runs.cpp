@@ -18,9 +18,11 @@ void KnownRuns::Store(uint8_t* at, const Run& run) {
     memcpy(at + 12, &run.recordSize, 4);
     memcpy(at + 16, &run.sequence, 4);
     memcpy(at + 20, &run.location, 4);
-    memcpy(at + 24, &run.lines, 2);
-    at[26] = run.preparation;
-    at[27] = run.kept;
+    memcpy(at + 24, &run.firstLabel, 4);
+    memcpy(at + 28, &run.lines, 2);
+    memcpy(at + 30, &run.instructions, 2);
+    at[32] = run.preparation;
+    at[33] = run.kind;
 }
 
 KnownRuns::Run KnownRuns::Load(const uint8_t* at) {
@@ -30,9 +32,11 @@ KnownRuns::Run KnownRuns::Load(const uint8_t* at) {
     memcpy(&run.recordSize, at + 12, 4);
     memcpy(&run.sequence, at + 16, 4);
     memcpy(&run.location, at + 20, 4);
-    memcpy(&run.lines, at + 24, 2);
-    run.preparation = at[26];
-    run.kept = at[27];
+    memcpy(&run.firstLabel, at + 24, 4);
+    memcpy(&run.lines, at + 28, 2);
+    memcpy(&run.instructions, at + 30, 2);
+    run.preparation = at[32];
+    run.kind = at[33];
     return run;
 }
 
@@ -44,7 +48,8 @@ void KnownRuns::Note(const Line& line, uint64_t fileSize) {
     bool extends = openAt && last->capacity - last->used >= kMaxRecord &&
                    line.offset == open.offset + open.length && line.block == openBlock &&
                    open.preparation == line.preparation && open.lines < UINT16_MAX &&
-                   uint64_t{open.length} + line.length <= UINT32_MAX;
+                   uint64_t{open.length} + line.length <= UINT32_MAX &&
+                   (!line.defines || openLabels == 0 || line.labelPosition == open.firstLabel + openLabels);
     if (!extends) {
         if (!last || last->capacity - last->used < kRunBytes + kMaxRecord) {
             // A large file has its runs on huge pages from the start: about half its size.
@@ -75,7 +80,8 @@ void KnownRuns::Note(const Line& line, uint64_t fileSize) {
         if (openAt) Store(openAt, open);
         openAt = last->data.get() + last->used;
         last->used += kRunBytes;
-        open = {line.offset, 0, 0, line.sequence, line.location, 0, line.preparation, 0};
+        open = {line.offset, 0, 0, line.sequence, line.location, 0, 0, 0, line.preparation, 0};
+        openLabels = 0;
         openBlock = line.block;
     }
     uint8_t* record = last->data.get() + last->used;
@@ -84,18 +90,25 @@ void KnownRuns::Note(const Line& line, uint64_t fileSize) {
     *p++ = static_cast<uint8_t>(n);
     for (size_t i = 0; i < n; ++i) // most lines have a few bytes: no library call for them
         *p++ = line.bytes[i];
-    *p++ = static_cast<uint8_t>(line.valueCount);
+    *p++ = static_cast<uint8_t>(line.valueCount | (line.defines ? kDefines : 0));
     for (int i = 0; i < line.valueCount; ++i) {
         memcpy(p, &line.labels[i], sizeof(const void*));
         memcpy(p + sizeof(const void*), &line.values[i], sizeof(int32_t));
         p += kValueBytes;
+    }
+    if (line.defines) {
+        memcpy(p, &line.defines, sizeof(const void*));
+        p += sizeof(const void*);
+        if (openLabels++ == 0) open.firstLabel = line.labelPosition;
+        open.kind |= kLabels;
     }
     size_t size = static_cast<size_t>(p - record);
     last->used += size;
     open.length += line.length;
     open.recordSize += static_cast<uint32_t>(size);
     ++open.lines;
-    if (line.kept) open.kept = 1;
+    if (!(line.kind & kData)) ++open.instructions;
+    open.kind |= line.kind;
 }
 
 bool KnownRuns::At(int pass, uint64_t offset, Run& run, const uint8_t*& records) {

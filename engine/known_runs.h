@@ -1,6 +1,9 @@
-// Runs of consecutive lines of the main file whose bytes the first pass knew: instruction lines without
-// a label taken from remembered outcomes (their bytes follow from their text alone), and lines kept for
-// replay whose operands are labels defined before them (their bytes follow from those labels' values).
+// Runs of consecutive lines of the main file whose bytes the first pass knew: instruction lines taken
+// from remembered outcomes (their bytes follow from their text alone), lines kept for replay whose
+// operands are labels defined before them (their bytes follow from those labels' values), and data lines
+// whose items are each one value: a number, a string, the location counter or such a label. A line may
+// define a label: a later pass would find the label's record where the first pass left it and give it
+// the same address.
 // A later pass that comes to such a run at the same place of the file, in the same state, would give
 // its lines the same bytes again one by one; it takes the run's bytes and counts at once instead (see
 // TTmk::SkipKnownRun).
@@ -24,15 +27,22 @@ class KnownRuns {
         uint64_t offset;     // of its first character in the main file
         uint32_t length;     // characters, up to the last line's newline
         uint32_t recordSize; // of its lines' records, which follow it (see Line)
-        uint32_t sequence;   // the instruction line sequence of its first line (see ReplayLog)
+        uint32_t sequence;   // the instruction line sequence at its first line (see ReplayLog)
         int32_t location;    // the location counter at its first line
+        uint32_t firstLabel; // the position of the label its first labelled line defined (see Line)
         uint16_t lines;
-        uint8_t preparation; // how its lines were prepared (see Preparation)
-        uint8_t kept;        // whether a line of it was kept for replay (its bytes followed from values)
+        uint16_t instructions; // its instruction lines (the others are data lines)
+        uint8_t preparation;   // how its lines were prepared (see Preparation)
+        uint8_t kind;          // what its lines are, as far as a later pass must check: kKept, kLabels, kData
     };
-    // A line as the first pass took it: its bytes, and the labels whose values they followed from
-    // (each a whole operand, defined before the line), with those values. Stored as the byte count,
-    // the bytes, the count of values, then each label and its value.
+    static constexpr uint8_t kKept = 1;   // a line kept for replay (its bytes followed from values)
+    static constexpr uint8_t kLabels = 2; // a line that defines a label
+    static constexpr uint8_t kData = 4;   // a data line
+    // A line as the first pass took it: its bytes, the labels whose values they followed from (each a
+    // whole operand, defined before the line) with those values, and the label it defines with its
+    // position among the labels the pass defined. Stored as the byte count, the bytes, the count of
+    // values (with kDefines where the line defines a label), each label and its value, then the label
+    // defined; the labels a run defines stand one after the other from the run's firstLabel.
     struct Line {
         uint64_t offset; // in the main file, read whole from the block that starts at `block`
         uint32_t length;
@@ -42,11 +52,14 @@ class KnownRuns {
         uint8_t preparation;
         int32_t location;
         uint32_t sequence;
-        bool kept;      // for replay
+        uint8_t kind;   // kKept, kData or neither
         int valueCount; // at most kMaxValues
         const void* const* labels;
         const int32_t* values;
+        const void* defines; // null where it defines none
+        uint32_t labelPosition;
     };
+    static constexpr uint8_t kDefines = 0x80;
 
     // What preparing a line depends on: whether letters are upper-cased, and the tab width (at most 40).
     static uint8_t Preparation(bool caseSensitive, int tabWidth) {
@@ -75,6 +88,7 @@ class KnownRuns {
         open.length += length;
         open.recordSize += static_cast<uint32_t>(byteCount) + 2;
         ++open.lines;
+        ++open.instructions;
         return true;
     }
 
@@ -89,12 +103,21 @@ class KnownRuns {
     }
     static const uint8_t* Next(const uint8_t* record) {
         const uint8_t* values = record + 1 + record[0];
-        return values + 1 + values[0] * kValueBytes;
+        return values + 1 + (values[0] & ~kDefines) * kValueBytes +
+               (values[0] & kDefines ? sizeof(void*) : 0);
+    }
+    // The label a line defines; null where it defines none.
+    template <class Label> static Label* Defines(const uint8_t* record) {
+        const uint8_t* values = record + 1 + record[0];
+        if (!(values[0] & kDefines)) return nullptr;
+        Label* label;
+        memcpy(&label, values + 1 + (values[0] & ~kDefines) * kValueBytes, sizeof label);
+        return label;
     }
     // Whether every label a line read has the value it had.
     template <class Label> static bool SameValues(const uint8_t* record) {
         const uint8_t* values = record + 1 + record[0];
-        for (int i = 0; i < values[0]; ++i) {
+        for (int i = 0; i < (values[0] & ~kDefines); ++i) {
             const Label* label;
             int32_t value;
             memcpy(&label, values + 1 + i * kValueBytes, sizeof label);
@@ -110,8 +133,8 @@ class KnownRuns {
     static constexpr size_t kFirstBlockBytes = size_t{1} << 16;
     static constexpr size_t kLastBlockBytes = size_t{1} << 21;
     static constexpr size_t kValueBytes = sizeof(const void*) + 4;
-    static constexpr size_t kMaxRecord = 1 + 255 + 1 + kMaxValues * kValueBytes;
-    static constexpr size_t kRunBytes = 8 + 4 + 4 + 4 + 4 + 2 + 1 + 1;
+    static constexpr size_t kMaxRecord = 1 + 255 + 1 + kMaxValues * kValueBytes + sizeof(const void*);
+    static constexpr size_t kRunBytes = 8 + 4 + 4 + 4 + 4 + 4 + 2 + 2 + 1 + 1;
     struct BlockDeleter {
         void operator()(uint8_t* data) const;
     };
@@ -128,6 +151,7 @@ class KnownRuns {
     // The open run of the first pass (stored where it lies once the next run starts or a later pass
     // reads), and the file block it lies in.
     Run open = {};
+    uint32_t openLabels = 0; // the labels its lines define
     uint8_t* openAt = nullptr;
     uint64_t openBlock = 0;
     bool full = false;

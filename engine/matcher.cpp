@@ -1896,6 +1896,7 @@ void Matcher::NoteValuesRead(int reads, const ReplayLog::Line& line, bool exact)
     static_assert(KnownRuns::kMaxValues == ReplayLog::kMaxReads, "every read of a line fits a run's record");
     static_assert(sizeof t.valuesRead.labels / sizeof t.valuesRead.labels[0] == KnownRuns::kMaxValues);
     t.valuesRead.count = -1;
+    t.valuesRead.data = false;
     // (A listing has every line listed: the later passes take no run then.)
     if (t.pass != 1 || t.listStream || !exact || reads > KnownRuns::kMaxValues) return;
     for (int i = 0; i < reads; ++i) {
@@ -2652,24 +2653,32 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
     // A line of the main file a later pass may take in a run with its neighbours: its outcome, bytes
     // included, is known from its text, and nothing about it depends on a state the run does not note.
     // (A listing has every line listed: the later passes take no run then.)
-    if (pass == 1 && !labelled && lineLength != 0 && !listStream && fileTop == 0 && known->bytesKnown &&
-        condState == 0 && alignment <= 1 && wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles) {
+    if (pass == 1 && lineLength != 0 && !listStream && fileTop == 0 && known->bytesKnown && condState == 0 &&
+        alignment <= 1 && wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles) {
         const FileEntry& main = fileStack[0];
         const uint8_t* bytes = cache->results.Bytes(*known);
-        if (!cache->runs.Extend(main.blockOffset + main.aheadBegin - lineLength, lineLength, main.blockOffset,
-                                bytes, known->count, KnownRuns::Preparation(caseSensitive != 0, tabWidth)))
-            NoteRunLine(*cache, bytes, known->count, false);
+        const SymbolRecord* defines = nullptr;
+        if (labelled) {
+            if (LabelForRun(defines)) NoteRunLine(*cache, bytes, known->count, 0, defines);
+        } else if (!cache->runs.Extend(main.blockOffset + main.aheadBegin - lineLength, lineLength,
+                                       main.blockOffset, bytes, known->count,
+                                       KnownRuns::Preparation(caseSensitive != 0, tabWidth))) {
+            NoteRunLine(*cache, bytes, known->count, 0, nullptr);
+        }
     }
     return true;
 }
 
 // Where the line lies in the main file, its bytes, and the state it was prepared and counted in.
-void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, bool kept) {
+void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8_t kind,
+                       const SymbolRecord* defines) {
     const FileEntry& main = fileStack[0];
+    // An instruction line has taken its sequence number as it was read; a data line takes none.
+    uint32_t sequence = cache.replay.UpcomingSequence(pass) - (kind & KnownRuns::kData ? 0 : 1);
     cache.runs.Note({main.blockOffset + main.aheadBegin - lineLength, lineLength, main.blockOffset, bytes,
-                     count, KnownRuns::Preparation(caseSensitive != 0, tabWidth), locationCounter,
-                     cache.replay.UpcomingSequence(pass) - 1, // its own, taken as it was read
-                     kept, kept ? valuesRead.count : 0, valuesRead.labels, valuesRead.values},
+                     count, KnownRuns::Preparation(caseSensitive != 0, tabWidth), locationCounter, sequence,
+                     kind, kind ? valuesRead.count : 0, valuesRead.labels, valuesRead.values, defines,
+                     static_cast<uint32_t>(lineDefined - 1)},
                     main.size);
 }
 
@@ -2677,14 +2686,15 @@ void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, bool 
 [[gnu::noinline]] void TTmk::NoteKeptLine() {
     MatchCache* cache = matchCache.get();
     // As for a line taken whole from a remembered outcome, and the match ended without an error.
-    if (!cache || pass != 1 || label[0] != '\0' || lineLength == 0 || fileTop != 0 || lineError != 0 ||
-        codeOverflow || codeCount < 0 || codeCount > kCodeCells || condState != 0 || alignment > 1 ||
-        wordLength > 1 || cutErrorAt || sourceMode != kReadingFiles)
+    const SymbolRecord* defines = nullptr;
+    if (!cache || pass != 1 || lineLength == 0 || fileTop != 0 || lineError != 0 || codeOverflow ||
+        codeCount < 0 || codeCount > kCodeCells || condState != 0 || alignment > 1 || wordLength > 1 ||
+        cutErrorAt || sourceMode != kReadingFiles || !LabelForRun(defines))
         return;
     uint8_t bytes[kCodeCells];
     for (int i = 0; i < codeCount; ++i)
         bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
-    NoteRunLine(*cache, bytes, codeCount, true);
+    NoteRunLine(*cache, bytes, codeCount, valuesRead.data ? KnownRuns::kData : KnownRuns::kKept, defines);
 }
 
 bool TTmk::SkipKnownRun() {
@@ -2705,18 +2715,40 @@ bool TTmk::SkipKnownRun() {
         return false;
     ReplayLog& replay = cache->replay;
     uint32_t first = replay.UpcomingSequence(pass);
-    if (run->kept) {
+    const bool kept = run->kind & KnownRuns::kKept;
+    const bool labels = run->kind & KnownRuns::kLabels;
+    if (kept) {
         // Its lines kept for replay would be replayed with the bytes the first pass gave them: at the
         // same address, every label they read with the value it had. The pass counts its instruction
         // lines as the first did, so the kept lines the run passes over are its own.
-        if (first != run->sequence || locationCounter != run->location) return false;
-        const uint8_t* r = record;
-        for (uint16_t i = 0; i < run->lines; ++i, r = KnownRuns::Next(r))
-            if (!KnownRuns::SameValues<SymbolRecord>(r)) return false;
-    } else if (replay.MayHave(first + run->lines - 1)) {
+        if (first != run->sequence) return false;
+    } else if (run->instructions > 0 && replay.MayHave(first + run->instructions - 1)) {
         return false; // a line kept for replay is matched in full
     }
-    replay.SkipSequences(pass, run->lines);
+    size_t defined = nextDefinedLabel;
+    if (run->kind != 0) {
+        // Its data lines read what its kept lines read, and may read the location counter. Each label it
+        // defines would be taken from the first pass's records as the first pass defined them (see
+        // DefinedBefore), and keep its value: the address of its line.
+        if (locationCounter != run->location || (labels && defined != run->firstLabel)) return false;
+        const uint8_t* r = record;
+        uint32_t at = static_cast<uint32_t>(locationCounter);
+        for (uint16_t i = 0; i < run->lines; ++i, r = KnownRuns::Next(r)) {
+            if (!KnownRuns::SameValues<SymbolRecord>(r)) return false;
+            if (const SymbolRecord* label = KnownRuns::Defines<const SymbolRecord>(r)) {
+                if (defined >= definedLabels.size() || definedLabels[defined] != label || label->sharesName ||
+                    label->kind != kKindLabel || !nameIndex.Usable() ||
+                    static_cast<uint32_t>(label->value) != at)
+                    return false;
+                ++defined;
+            }
+            int count = 0;
+            KnownRuns::Bytes(r, count);
+            at += static_cast<uint32_t>(count);
+        }
+    }
+    nextDefinedLabel = defined;
+    replay.SkipSequences(pass, run->instructions);
     // What every one of the lines leaves: what the pass loop, reading a line of a file and processing
     // it start from, and what taking a remembered outcome leaves (what only points into the line's
     // buffer is set anew by the next line before it is read).
@@ -2776,7 +2808,7 @@ bool TTmk::SkipKnownRun() {
         if (main.lineNumber % 65 == 1) UpdateStatus();
     }
     CopyBytes(codeBytes, codes, codeCount);
-    if (run->kept) replay.PassOver(first + run->lines - 1); // its kept lines, as their replays take them
+    if (kept) replay.PassOver(first + run->instructions - 1); // its kept lines, as their replays take them
     return true;
 }
 

@@ -214,6 +214,7 @@ SymbolRecord* DefinedBefore(TTmk& t) {
             }
             try {
                 t.definedLabels.push_back(p);
+                t.lineDefined = t.definedLabels.size();
             } catch (const std::bad_alloc&) {
                 // Not kept: a later pass looks this label up.
             }

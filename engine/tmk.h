@@ -407,6 +407,7 @@ class TTmk {
     // and the label that was the whole of the last expression, read without an error (null otherwise).
     const SymbolRecord* labelRead = nullptr;
     const SymbolRecord* singleLabel = nullptr;
+    bool singleValue = false; // the last expression was one value (a number, a string, '$' or a name)
 
     int32_t EvaluateExpression(Cursor& cursor);
     int32_t Evaluate(Cursor& cursor, int limit);
@@ -421,6 +422,17 @@ class TTmk {
     // pass defining the same label at the same point takes its record without looking the name up.
     std::vector<SymbolRecord*> definedLabels;
     size_t nextDefinedLabel = 0;
+    // In the first pass, the label the line defined: 1 + its position in definedLabels, 0 for none.
+    size_t lineDefined = 0;
+    // That label's record, where a run of KnownRuns may hold the line (null where none is defined);
+    // false where the line has a label but no record was kept for it.
+    bool LabelForRun(const SymbolRecord*& defines) const {
+        defines = nullptr;
+        if (label[0] == '\0') return true;
+        if (lineDefined == 0) return false;
+        defines = definedLabels[lineDefined - 1];
+        return defines != nullptr;
+    }
     const char* wordStart = nullptr;
     SymbolRecord* foundSymbol = nullptr;
     int16_t condState = 0;
@@ -448,6 +460,7 @@ class TTmk {
         condState = condStateNext;
         label[0] = '\0';
         labelLength = 0;
+        lineDefined = 0;
         lineKey.text = nullptr;
         valuesRead.count = -1;
     }
@@ -551,17 +564,19 @@ class TTmk {
     // defines it).
     bool TakeKnownAfterLabel(const char* word);
     bool TakeKnownText(const char* word, bool labelled); // what both do (inline in matcher.cpp)
-    // The first pass's instruction line whose bytes followed from the values of the labels it read, each
-    // a whole operand and defined before the line: those labels and values (count -1 for every other
-    // line). Such a line may be part of a run of KnownRuns.
+    // The first pass's instruction or data line whose bytes followed from the values of the labels it
+    // read, each a whole operand (or item) and defined before the line, and from its text: those labels
+    // and values (count -1 for every other line). Such a line may be part of a run of KnownRuns.
     struct ValuesRead {
         int count;
         const void* labels[4]; // SymbolRecord
         int32_t values[4];
+        bool data; // a data line: no instruction line, and its items may read the location counter
     };
-    ValuesRead valuesRead = {-1, {}, {}};
+    ValuesRead valuesRead = {-1, {}, {}, false};
     void NoteKeptLine(); // the line, where a run may hold it
-    void NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, bool kept);
+    void NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8_t kind,
+                     const SymbolRecord* defines);
     // In a later pass, at the start of a run of lines whose bytes the first pass knew (see KnownRuns):
     // the run's lines counted and their bytes given as those lines would give them, in one step. False
     // where no such run starts or the state is not the one it was noted in.

@@ -96,6 +96,52 @@ TEST(KnownRuns, LinesWhoseBytesFollowFromLabelsReadBeforeJoinTheRuns) {
     }
 }
 
+TEST(KnownRuns, LinesThatDefineLabelsAndDataLinesJoinTheRuns) {
+    // A label defined in a run keeps the address of its line; a data line's items are numbers,
+    // strings, the location counter or labels read before it, each with the value of its pass.
+    const ValuesCase cases[] = {
+        // A at 0, B at 2, C at 5: JMP A and JMP B read labels the run defined.
+        {"labels", "A: LDA #1\nB: INX\n    LDA #1\nC: JMP A\n    JMP B\n",
+         Bytes({0xA9, 0x01, 0xE8, 0xA9, 0x01, 0x4C, 0x00, 0x00, 0x4C, 0x02, 0x00})},
+        // LDA FWD grows from 2 to 3 bytes: A moves from 2 to 3, and so does the JMP's operand.
+        {"label moved", "    LDA FWD\nA: NOP\n    JMP A\n    ORG 0100H\nFWD: RTS\n",
+         Bytes({0xAD, 0x00, 0x01, 0xEA, 0x4C, 0x03, 0x00}) + std::string(0x100 - 7, '\xFF') + Bytes({0x60})},
+        // (Each begins with an instruction: the first makes what the runs are noted in.)
+        // 1, 2, "AB" at 1; B at 5: its own address twice, then once as a byte.
+        {"data", "    NOP\n    DFB 1,2,\"AB\"\nB: DWL B,$\n    DFB B\n",
+         Bytes({0xEA, 0x01, 0x02, 0x41, 0x42, 0x05, 0x00, 0x05, 0x00, 0x05})},
+        // LATER is not yet defined when the first pass reads it: 6 (NOP, DWL's 4 bytes, NOP).
+        {"forward item", "    NOP\n    DWL 1234H,LATER\n    NOP\nLATER: NOP\n",
+         Bytes({0xEA, 0x34, 0x12, 0x06, 0x00, 0xEA, 0xEA})},
+        // V is 0 in the first pass and 5 in the second (NOP, 01, two bytes of DWL, 01 before LATER).
+        {"value changed", "V SETL LATER\n    NOP\n    DFB 1\n    DWL V\n    DFB 1\nLATER: RTS\n",
+         Bytes({0xEA, 0x01, 0x05, 0x00, 0x01, 0x60})},
+        // A string not followed by a separator: the next item's name is read with the string's item
+        // and taken back. V is 3 in the second pass.
+        {"item after a string", "V SETL LATER\n    NOP\n    DFB \"A\" V\nLATER: RTS\n",
+         Bytes({0xEA, 0x41, 0x03, 0x60})},
+        // The location counter after an address that moved: DWL $ at 3, not 2.
+        {"data moved", "    LDA FWD\n    DWL $\n    DFB 1,2\n    ORG 0100H\nFWD: RTS\n",
+         Bytes({0xAD, 0x00, 0x01, 0x03, 0x00, 0x01, 0x02}) + std::string(0x100 - 7, '\xFF') + Bytes({0x60})},
+    };
+    for (const ValuesCase& c : cases) {
+        auto r = Assemble(std::string("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n") + c.body,
+                          ObjectOnly());
+        EXPECT_EQ(r.object, c.object) << c.name;
+        EXPECT_EQ(r.errors, 0) << c.name << "\n" << r.errorFile;
+    }
+    // A defined twice in a run of three lines: the second definition gives A the address 2, and every
+    // later pass finds the value changed at both (0 at line 4, 2 at line 6), as without runs.
+    auto r = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\nA: NOP\n    NOP\nA: NOP\n",
+                      ObjectOnly());
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 2u) << r.errorFile;
+    EXPECT_EQ(errors[0].line, 4u);
+    EXPECT_EQ(errors[1].line, 6u);
+    EXPECT_EQ(errors[0].code, 32u);
+    EXPECT_EQ(errors[1].code, 32u);
+}
+
 struct StateCase {
     const char* name;
     const char* text; // a line, three times in a row
