@@ -8,7 +8,7 @@
 namespace tmk {
 
 void KnownRuns::BlockDeleter::operator()(uint8_t* data) const {
-    FreeLarge(data);
+    if (owned) FreeLarge(data);
 }
 
 // Runs are stored field by field: the stream has no alignment.
@@ -40,7 +40,7 @@ KnownRuns::Run KnownRuns::Load(const uint8_t* at) {
     return run;
 }
 
-void KnownRuns::Note(const Line& line, uint64_t fileSize) {
+void KnownRuns::Note(const Line& line) {
     if (full || line.byteCount < 0 || line.byteCount > UINT8_MAX || line.valueCount < 0 ||
         line.valueCount > kMaxValues)
         return;
@@ -52,22 +52,23 @@ void KnownRuns::Note(const Line& line, uint64_t fileSize) {
                    (!line.defines || openLabels == 0 || line.labelPosition == open.firstLabel + openLabels);
     if (!extends) {
         if (!last || last->capacity - last->used < kRunBytes + kMaxRecord) {
-            // A large file has its runs on huge pages from the start: about half its size.
-            size_t first = fileSize >= kLastBlockBytes / 2 ? kLastBlockBytes : kFirstBlockBytes;
-            size_t capacity = !last                              ? first
+            size_t capacity = !last                              ? kFirstBlockBytes
                               : last->capacity < kLastBlockBytes ? last->capacity * 2
                                                                  : kLastBlockBytes;
+            if (arena && arena->SharesRegions()) capacity = BlockArena::kSharedBlockBytes;
             if (allocated + capacity > kMaxBytes) {
                 full = true;
                 return;
             }
             try {
                 Block fresh;
-                fresh.data.reset(static_cast<uint8_t*>(AllocateLarge(capacity)));
-                if (!fresh.data) {
+                uint8_t* data =
+                    arena ? arena->Take(capacity) : static_cast<uint8_t*>(AllocateLarge(capacity));
+                if (!data) {
                     full = true;
                     return;
                 }
+                fresh.data = std::unique_ptr<uint8_t, BlockDeleter>(data, BlockDeleter{arena == nullptr});
                 fresh.capacity = capacity;
                 blocks.push_back(std::move(fresh));
             } catch (const std::bad_alloc&) {

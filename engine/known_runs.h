@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "block_arena.h"
+
 namespace tmk {
 
 class KnownRuns {
@@ -67,8 +69,8 @@ class KnownRuns {
     }
 
     // The first pass: the line extends the run it follows in the same block and preparation, or starts
-    // another. `fileSize`, the main file's, tells how much room to begin with.
-    void Note(const Line& line, uint64_t fileSize);
+    // another.
+    void Note(const Line& line);
     // Note for a line without values read that continues the open run, where it can: inline, as most
     // lines are such (false where Note has to decide).
     bool Extend(uint64_t offset, uint32_t length, uint64_t block, const uint8_t* bytes, int byteCount,
@@ -91,6 +93,9 @@ class KnownRuns {
         ++open.instructions;
         return true;
     }
+
+    // Blocks from then on come from `arena`, which must outlive the runs.
+    void UseArena(BlockArena* blocksFrom) { arena = blocksFrom; }
 
     // A later pass: the run that starts at `offset`, if any, and its lines' records; those before it are
     // passed over for good, and so is the run given. The cursor starts again with each new pass.
@@ -136,8 +141,12 @@ class KnownRuns {
     static constexpr size_t kMaxRecord = 1 + 255 + 1 + kMaxValues * kValueBytes + sizeof(const void*);
     static constexpr size_t kRunBytes = 8 + 4 + 4 + 4 + 4 + 4 + 2 + 2 + 1 + 1;
     struct BlockDeleter {
+        BlockDeleter() : owned(true) {}
+        explicit BlockDeleter(bool own) : owned(own) {}
+        bool owned; // not where an arena gave it
         void operator()(uint8_t* data) const;
     };
+    BlockArena* arena = nullptr;
     struct Block {
         std::unique_ptr<uint8_t, BlockDeleter> data;
         size_t used = 0;

@@ -605,6 +605,7 @@ struct MatchCache {
     std::pair<const SymbolRecord*, const CompiledList*> recentLists[kRecentLists] = {};
     ResumeTrie resumeTrie;
     ResultMemo results;
+    BlockArena logBlocks; // before the logs, which it outlives
     ReplayLog replay;
     KnownRuns runs;
     std::deque<LineTemplate> templates; // a few per entry at most
@@ -2501,7 +2502,11 @@ void Matcher::Run() {
     try {
         if (!t.matchCache || t.matchCache->generation != t.tableGeneration) {
             t.matchCache.reset(new MatchCache);
-            t.matchCache->generation = t.tableGeneration;
+            MatchCache& fresh = *t.matchCache;
+            fresh.generation = t.tableGeneration;
+            fresh.logBlocks.ShareRegions(t.fileStack[0]);
+            fresh.replay.UseArena(&fresh.logBlocks);
+            fresh.runs.UseArena(&fresh.logBlocks);
         }
         cache = t.matchCache.get();
     } catch (const std::bad_alloc&) {
@@ -2678,8 +2683,7 @@ void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8
     cache.runs.Note({main.blockOffset + main.aheadBegin - lineLength, lineLength, main.blockOffset, bytes,
                      count, KnownRuns::Preparation(caseSensitive != 0, tabWidth), locationCounter, sequence,
                      kind, kind ? valuesRead.count : 0, valuesRead.labels, valuesRead.values, defines,
-                     static_cast<uint32_t>(lineDefined - 1)},
-                    main.size);
+                     static_cast<uint32_t>(lineDefined - 1)});
 }
 
 // Out of line: the statement code that calls it for every instruction line stays inline in the pass loop.

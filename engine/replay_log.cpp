@@ -52,7 +52,7 @@ uint64_t HashOf(const ReplayLog::Shape& shape) {
 } // namespace
 
 void ReplayLog::BlockDeleter::operator()(uint8_t* data) const {
-    FreeLarge(data);
+    if (owned) FreeLarge(data);
 }
 
 bool ReplayLog::SameShape(const Shape& a, const Shape& b) {
@@ -99,9 +99,12 @@ bool ReplayLog::Add(uint32_t sequence, const Kept& kept, const Line& line) {
             size_t capacity = blocks.empty() ? kFirstBlockBytes : blocks.back().capacity;
             if (!blocks.empty() && capacity < kMiddleBlockBytes) capacity *= 2;
             if (used >= kHugeFromBytes) capacity = kHugeBlockBytes;
+            if (arena && arena->SharesRegions())
+                capacity = size > BlockArena::kSharedBlockBytes ? size : BlockArena::kSharedBlockBytes;
             Block block;
-            block.data.reset(static_cast<uint8_t*>(AllocateLarge(capacity)));
-            if (!block.data) return false;
+            uint8_t* data = arena ? arena->Take(capacity) : static_cast<uint8_t*>(AllocateLarge(capacity));
+            if (!data) return false;
+            block.data = std::unique_ptr<uint8_t[], BlockDeleter>(data, BlockDeleter{arena == nullptr});
             block.capacity = capacity;
             blocks.push_back(std::move(block));
         }

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "block_arena.h"
+
 namespace tmk {
 
 struct SymbolRecord;
@@ -145,6 +147,8 @@ class ReplayLog {
     // Passes over the lines kept for `sequence` and those before it, as their Take would.
     void PassOver(uint32_t sequence);
     size_t Bytes() const { return used; }
+    // Blocks from then on come from `arena`, which must outlive the log.
+    void UseArena(BlockArena* blocksFrom) { arena = blocksFrom; }
 
   private:
     // Blocks double from the first size to the middle one; once the log holds kHugeFromBytes, they are a
@@ -156,8 +160,12 @@ class ReplayLog {
     static constexpr size_t kHugeFromBytes = size_t{4} << 20;
     static constexpr size_t kRecentShapes = 1024;
     struct BlockDeleter {
+        BlockDeleter() : owned(true) {}
+        explicit BlockDeleter(bool own) : owned(own) {}
+        bool owned; // not where an arena gave it
         void operator()(uint8_t* data) const;
     };
+    BlockArena* arena = nullptr;
     struct Block {
         std::unique_ptr<uint8_t[], BlockDeleter> data;
         size_t size = 0;

@@ -142,6 +142,31 @@ TEST(KnownRuns, LinesThatDefineLabelsAndDataLinesJoinTheRuns) {
     EXPECT_EQ(errors[1].code, 32u);
 }
 
+TEST(KnownRuns, ALargeMainFileGivesTheBytesItsLinesGiveIncluded) {
+    // More than a megabyte of lines of every kind the runs hold, with forward references between them:
+    // as the main file (runs, and the logs on shared pages) and included (read line by line), with the
+    // same bytes. Each ORG 1000H starts again below the 16-bit limit (4,000 blocks of 14 bytes).
+    std::string body;
+    for (int k = 0; k < 16000; ++k) {
+        if (k % 4000 == 0) body += "    ORG 1000H\n";
+        std::string name = "L" + std::to_string(k);
+        body += name + ": LDA #" + std::to_string(k % 256) + "\n    JMP " + name + "\n    DWL " + name +
+                ",$\n    DFB " + std::to_string(k % 7) + ",2\n    LDA L" + std::to_string(k + 1) + "\n";
+    }
+    body += "L16000: RTS\n";
+    const std::string head = "    CPU \"6502.TBL\"\n    HOF \"INT8\"\n";
+    ASSERT_GE(head.size() + body.size(), size_t{1} << 20);
+    auto whole = Assemble(head + body, ObjectOnly());
+    RunOptions included = ObjectOnly();
+    included.extraFiles["BODY.ASM"] = body;
+    auto read = Assemble(head + "    INCL \"BODY.ASM\"\n", included);
+    EXPECT_EQ(whole.errors, 0) << whole.errorFile.substr(0, 400);
+    EXPECT_EQ(read.errors, 0) << read.errorFile.substr(0, 400);
+    EXPECT_GT(whole.object.size(), 16000u * 14 * 2); // every byte as two digits
+    EXPECT_TRUE(whole.object == read.object);
+    EXPECT_EQ(whole.checksum, read.checksum);
+}
+
 struct StateCase {
     const char* name;
     const char* text; // a line, three times in a row
