@@ -106,7 +106,7 @@ class KnownRuns {
         count = record[0];
         return record + 1;
     }
-    static const uint8_t* Next(const uint8_t* record) {
+    [[gnu::always_inline]] static const uint8_t* Next(const uint8_t* record) {
         const uint8_t* values = record + 1 + record[0];
         return values + 1 + (values[0] & ~kDefines) * kValueBytes +
                (values[0] & kDefines ? sizeof(void*) : 0);

@@ -116,10 +116,18 @@ template <class Cell> void Emit(TTmk& t, const Cell* cells, int count) {
         t.recordAddress += static_cast<uint32_t>(count);
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        uint16_t byte = cells[i] & 0xFFu;
-        sum += byte;
-        t.recordBytes[t.recordCount++] = byte;
+    // As many as the record buffer holds at a time, in locals; then the full record is written.
+    for (int i = 0; i < count;) {
+        int room = kRecordCells - t.recordCount;
+        int n = count - i < room ? count - i : room;
+        uint16_t* into = t.recordBytes + t.recordCount;
+        for (int k = 0; k < n; ++k) {
+            uint16_t byte = cells[i + k] & 0xFFu;
+            sum += byte;
+            into[k] = byte;
+        }
+        i += n;
+        t.recordCount = static_cast<uint16_t>(t.recordCount + n);
         while (t.recordCount >= kRecordCells)
             t.WriteRecord(false);
     }

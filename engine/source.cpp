@@ -75,7 +75,7 @@ FILE* TTmk::OpenSourceFile(const char* name) {
     entry.size = entry.file ? static_cast<uint64_t>(info.st_size) : 0;
     if (entry.file) {
         std::unique_ptr<char[]>& buffer = sourceBuffers[fileTop];
-        if (!buffer) buffer.reset(new (std::nothrow) char[kStreamBuffer]);
+        if (!buffer) buffer.reset(new (std::nothrow) char[kReadAheadBytes]);
         // The stream itself then buffers nothing: its blocks are read straight into ours.
         if (buffer && setvbuf(entry.file, nullptr, _IONBF, 0) == 0) entry.ahead = buffer.get();
     }
@@ -148,7 +148,7 @@ inline unsigned PlainSixteen(const unsigned char* p, char* out, bool upper) {
 bool FillAhead(FileEntry& entry, FILE* file) {
     entry.blockOffset += entry.aheadEnd;
     entry.aheadBegin = 0;
-    entry.aheadEnd = fread(entry.ahead, 1, TTmk::kStreamBuffer, file);
+    entry.aheadEnd = fread(entry.ahead, 1, TTmk::kReadAheadBytes, file);
     char* end = entry.ahead + entry.aheadEnd;
     for (char* zero = entry.ahead; (zero = static_cast<char*>(memchr(zero, '\0', end - zero)));)
         *zero++ = ' ';

@@ -154,13 +154,13 @@ TEST(Source, NulBytesReadAsBlanks) {
 }
 
 TEST(Source, LinesAcrossReadBlocksStayWhole) {
-    // Sources are read in blocks of 256 KiB: lines that straddle a block boundary, an overlong line cut
+    // Sources are read in blocks of 64 KiB: lines that straddle a block boundary, an overlong line cut
     // in pieces across it, and the lines after an include (read from the includer's own block) keep
     // their text and their line numbers.
     RunOptions o;
     o.extraFiles["INC.ASM"] = "INC\tEQU\t7\n";
     std::string source = "\tINCL\t\"INC.ASM\"\nAFTER\tEQU\t5\n";
-    const size_t kBlock = 1 << 18;
+    const size_t kBlock = 1 << 16;
     int n = 0;
     char text[32];
     while (source.size() < kBlock - 100) {
@@ -200,7 +200,7 @@ TEST(Source, PlainLinesArePreparedWhileRead) {
                          "lower EQU 5\n"
                          "Lower EQU 6\n"
                          "    CASE \"OFF\"\n";
-    const size_t kBlock = 1 << 18;
+    const size_t kBlock = 1 << 16;
     int n = 0;
     char text[32];
     while (source.size() < kBlock + 100) {
