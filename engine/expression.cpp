@@ -30,7 +30,7 @@ int32_t TTmk::EvaluateExpression(Cursor& cursor) {
     if (type == kTypeValue || type == kTypeString) {
         v = t->value;
         const SymbolRecord* label = labelRead; // before the next token, which may be another name
-        if (IsEnd(KindType(ScanToken(cursor)->kind))) {
+        if (IsEnd(KindType(ScanEndToken(cursor)->kind))) {
             if (expressionError) return 0;
             singleLabel = label;
             singleValue = true;

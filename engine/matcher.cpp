@@ -109,7 +109,15 @@ struct CompiledExpression {
     std::vector<ExpressionStep> steps;
     uint8_t result = 0; // the step whose value is the expression's
     // A single value (most minima and maxima): read without the steps.
-    enum Single : uint8_t { kNotSingle, kSingleOperand, kSingleLocation, kSingleCount, kSingleConstant };
+    // And the operand as a little-endian word ({INV #}>>16: the 16-bit fields of most tables).
+    enum Single : uint8_t {
+        kNotSingle,
+        kSingleOperand,
+        kSingleLocation,
+        kSingleCount,
+        kSingleConstant,
+        kSingleSwappedWord
+    };
     Single single = kNotSingle;
     int32_t singleValue = 0;
     uint64_t characters[4] = {}; // the characters of that text, as a set
@@ -1219,6 +1227,9 @@ inline bool Matcher::Value(const CompiledExpression& e, int32_t& v) {
     case CompiledExpression::kSingleLocation: v = t.locationCounter; return true;
     case CompiledExpression::kSingleCount: v = t.codeCount; return true;
     case CompiledExpression::kSingleConstant: v = e.singleValue; return true;
+    case CompiledExpression::kSingleSwappedWord:
+        v = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(t.operandValue))) >> 16;
+        return true;
     default: return Compute(e, v);
     }
 }
@@ -1419,16 +1430,25 @@ void Matcher::PlanSteps(CompiledExpression& e) {
     if (e.nodes.empty()) return;
     const size_t root = e.nodes.size() - 1;
     PlanSteps(e.nodes, &root, 1, e.steps, &e.result);
-    if (e.nodes.size() == 1 && e.nodes[0].type == ExpressionNode::kValue) {
-        switch (e.nodes[0].value.source) {
-        case TableToken::kOperandValue: e.single = CompiledExpression::kSingleOperand; break;
-        case TableToken::kLocation: e.single = CompiledExpression::kSingleLocation; break;
-        case TableToken::kCodeCount: e.single = CompiledExpression::kSingleCount; break;
-        default:
+    // One step is a single value: also where operators on constants were computed in advance (a
+    // minimum of -128 is the constant 128 negated) and where a group or a unary plus passes one on.
+    if (e.steps.size() == 1) {
+        switch (e.steps[0].op) {
+        case ExpressionStep::kOperand: e.single = CompiledExpression::kSingleOperand; break;
+        case ExpressionStep::kLocation: e.single = CompiledExpression::kSingleLocation; break;
+        case ExpressionStep::kCodeCount: e.single = CompiledExpression::kSingleCount; break;
+        case ExpressionStep::kConstant:
             e.single = CompiledExpression::kSingleConstant;
-            e.singleValue = e.nodes[0].value.value;
+            e.singleValue = e.steps[0].constant;
             break;
+        default: break;
         }
+    } else if (e.steps.size() == 3 && e.result == 2) {
+        const ExpressionStep* s = e.steps.data();
+        if (s[0].op == ExpressionStep::kOperand && s[1].op == ExpressionStep::kUnary && s[1].code == 4 &&
+            s[1].left == 0 && s[2].op == ExpressionStep::kShiftRight && s[2].rightConstant && s[2].left == 1 &&
+            s[2].constant == 16)
+            e.single = CompiledExpression::kSingleSwappedWord;
     }
 }
 

@@ -348,6 +348,24 @@ class TTmk {
     int ScanWord(Cursor& cursor, char* buffer, int first, int capacity = kTokenTextCapacity,
                  size_t* length = nullptr);
     SymbolRecord* ScanToken(Cursor& cursor);
+    // ScanToken where the token is most often the separator or the end of the line (after a value):
+    // those two without the call.
+    SymbolRecord* ScanEndToken(Cursor& cursor) {
+        if (tokenPushedBack || (fieldTokens && &cursor == fieldCursor)) return ScanToken(cursor);
+        const char* p = cursor.current;
+        while (IsBlank(*p))
+            ++p;
+        int c = static_cast<unsigned char>(*p);
+        bool atSeparator = c == static_cast<unsigned char>(separator);
+        bool atEnd = c == '\n' || c == '\0';
+        if (!atSeparator && !atEnd) return ScanToken(cursor);
+        tokenStart = lineCursor.current;
+        cursor.current = atSeparator && !atEnd ? p + 1 : p;
+        token->kind = atSeparator ? kTokenSeparator : kTokenEndOfLine;
+        token->value = atSeparator ? 0 : 10;
+        token->name()[0] = '\0';
+        return token;
+    }
     SymbolRecord* ScanNameToken(Cursor& cursor);
     SymbolRecord* ScanMarkToken(Cursor& cursor, int c);
     void ScanNumber(Cursor& cursor);
