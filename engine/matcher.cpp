@@ -1446,8 +1446,8 @@ void Matcher::PlanSteps(CompiledExpression& e) {
     } else if (e.steps.size() == 3 && e.result == 2) {
         const ExpressionStep* s = e.steps.data();
         if (s[0].op == ExpressionStep::kOperand && s[1].op == ExpressionStep::kUnary && s[1].code == 4 &&
-            s[1].left == 0 && s[2].op == ExpressionStep::kShiftRight && s[2].rightConstant && s[2].left == 1 &&
-            s[2].constant == 16)
+            s[1].left == 0 && s[2].op == ExpressionStep::kShiftRight && s[2].rightConstant &&
+            s[2].left == 1 && s[2].constant == 16)
             e.single = CompiledExpression::kSingleSwappedWord;
     }
 }

@@ -257,10 +257,10 @@ class TTmk {
     void RaiseOutsideLine(uint16_t code);
     // Large buffers for the files of the run (a few system calls instead of thousands): stdio buffers
     // for the listing and the object file, the read-ahead blocks of the source levels. A stream keeps
-    // its default buffer when there is no memory for one. A read-ahead block stays in the processor's
-    // second-level cache while the system copies the file into it and the lines are cut from it: a
-    // block of 256 KiB took 5% longer.
-    static constexpr size_t kStreamBuffer = 1 << 18;
+    // its default buffer when there is no memory for one. A buffer stays in the processor's
+    // second-level cache while the system copies between it and the file: a read-ahead block of
+    // 256 KiB took 5% longer.
+    static constexpr size_t kStreamBuffer = 1 << 16;
     static constexpr size_t kReadAheadBytes = 1 << 16;
     std::unique_ptr<char[]> listBuffer, objectBuffer, sourceBuffers[kFileLevels];
     static void GiveBuffer(FILE* stream, std::unique_ptr<char[]>& buffer);

@@ -214,9 +214,9 @@ TEST(KnownRuns, AStateTheFirstPassEndedInReadsTheLinesAgain) {
 
 TEST(KnownRuns, AFailedObjectWriteInARunIsReportedAtItsLine) {
     if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    // The object stream's buffer holds 256 KiB: DFS fills it but 16 bytes, lines 4 to 11 fill those
+    // The object stream's buffer holds 64 KiB: DFS fills it but 16 bytes, lines 4 to 11 fill those
     // (two bytes each), and the record completed by line 19 is the first that finds it full.
-    std::string source = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    DFS 262128\n";
+    std::string source = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    DFS 65520\n";
     for (int i = 0; i < 20; ++i)
         source += "    LDA #1\n";
     TempDir dir;

@@ -150,7 +150,7 @@ TEST(Listing, OnlyTheLastPassIsListed) {
 }
 
 TEST(Listing, ListingLargerThanItsBufferKeepsItsOrder) {
-    // The stream's buffer holds 256 KiB: past it, listed lines go on to fill and empty it while error
+    // The stream's buffer holds 64 KiB: past it, listed lines go on to fill and empty it while error
     // lines are written between them by other calls. Every line and error line stays where it belongs.
     std::string source;
     std::vector<int> faulty;
