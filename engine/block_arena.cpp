@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "name_index.h"
+#include "large_memory.h"
 #include "tmk.h"
 
 namespace tmk {

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "name_index.h"
+#include "large_memory.h"
 
 namespace tmk {
 

@@ -512,7 +512,10 @@ class ResultMemo {
     Entry* Add(const Key& key) {
         if (used >= kMaxEntries || key.length > 65535 || charsUsed + key.length > kMaxCharacters)
             return nullptr;
-        if ((used + 1) * 2 > slots.size()) Grow();
+        if ((used + 1) * 2 > slots.size() &&
+            !slots.Grow(
+                1024, [](const Entry& e) { return e.hash; }, [](const Entry& e) { return e.hash != 0; }))
+            return nullptr;
         chars.resize(charsUsed + key.length + kTextBlock);
         memcpy(&chars[charsUsed], key.text, key.length);
         size_t i = key.hash & (slots.size() - 1);
@@ -540,8 +543,8 @@ class ResultMemo {
     }
 
   private:
-    // Zeroed whole at every growth, up to 10 MiB: on huge pages from 2 MiB (a fault per 2 MiB, not 4 KiB).
-    std::vector<Entry, LargeAllocator<Entry>> slots;
+    // Up to 8 MiB: grown in place, on huge pages from 2 MiB (see DoublingCells).
+    DoublingCells<Entry> slots;
     size_t used = 0;
     // The texts, one after the other, and a block's worth of zeros after the last (see SameText).
     static constexpr size_t kTextBlock = 16;
@@ -561,19 +564,6 @@ class ResultMemo {
         }
 #endif
         return memcmp(stored, key.text, key.length) == 0;
-    }
-
-    void Grow() {
-        decltype(slots) old;
-        old.swap(slots);
-        slots.resize(old.empty() ? 1024 : old.size() * 2);
-        for (const Entry& e : old) {
-            if (e.hash == 0) continue;
-            size_t i = e.hash & (slots.size() - 1);
-            while (slots[i].hash != 0)
-                i = (i + 1) & (slots.size() - 1);
-            slots[i] = e;
-        }
     }
 };
 

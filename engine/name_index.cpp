@@ -5,42 +5,9 @@
 #include <cstring>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "tmk.h"
 
 namespace tmk {
-
-namespace {
-
-bool OnHugePages(size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    return bytes >= kHugePageBytes;
-#else
-    (void)bytes;
-    return false;
-#endif
-}
-
-} // namespace
-
-void* AllocateLarge(size_t bytes, bool zeroed) {
-    if (!OnHugePages(bytes)) return zeroed ? calloc(1, bytes) : malloc(bytes);
-    void* memory =
-        aligned_alloc(kHugePageBytes, (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes);
-    if (!memory) return nullptr;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    madvise(memory, bytes, MADV_HUGEPAGE); // only advice: without huge pages lookups run slower
-#endif
-    if (zeroed) memset(memory, 0, bytes);
-    return memory;
-}
-
-void FreeLarge(void* memory) {
-    free(memory);
-}
 
 // The slot of this bare name, or the empty slot where it belongs.
 size_t NameIndex::Probe(const char* name, size_t length, uint32_t hash) const {
@@ -61,16 +28,9 @@ size_t NameIndex::Probe(const char* name, size_t length, uint32_t hash) const {
 }
 
 void NameIndex::Grow() {
-    decltype(cells) old = std::move(cells);
-    cells.assign(old.empty() ? 1024 : old.size() * 2, Slot{nullptr, 0, 0});
-    size_t mask = cells.size() - 1;
-    for (const Slot& s : old) {
-        if (!s.first) continue;
-        size_t i = s.hash & mask;
-        while (cells[i].first)
-            i = (i + 1) & mask;
-        cells[i] = s;
-    }
+    if (!cells.Grow(
+            1024, [](const Slot& s) { return s.hash; }, [](const Slot& s) { return s.first != nullptr; }))
+        throw std::bad_alloc();
 }
 
 namespace {
@@ -111,7 +71,7 @@ void NameIndex::Add(SymbolRecord* record, size_t length, const Place& place) {
         Insert(record, length, place);
     } catch (const std::bad_alloc&) {
         usable = false;
-        decltype(cells)().swap(cells);
+        cells.Release();
         std::vector<Many>().swap(many);
         std::unordered_map<uint64_t, uint32_t>().swap(firstLocal);
         count = 0;

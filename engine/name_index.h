@@ -15,29 +15,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "doubling_cells.h"
+#include "large_memory.h"
+
 namespace tmk {
 
 struct SymbolRecord;
-
-// Storage for large tables that are read at random: from 2 MiB on, where the system offers them, on
-// huge pages, so that a lookup in an index larger than the caches does not also miss the processor's
-// address translation cache (one entry for 2 MiB instead of one for 4 KiB). Null when memory is exhausted.
-constexpr size_t kHugePageBytes = size_t{1} << 21;
-void* AllocateLarge(size_t bytes, bool zeroed = false);
-void FreeLarge(void* memory);
-
-template <class T> struct LargeAllocator {
-    using value_type = T;
-    LargeAllocator() = default;
-    template <class U> LargeAllocator(const LargeAllocator<U>&) {}
-    T* allocate(size_t n) {
-        void* memory = n <= SIZE_MAX / sizeof(T) ? AllocateLarge(n * sizeof(T)) : nullptr;
-        if (!memory) throw std::bad_alloc();
-        return static_cast<T*>(memory);
-    }
-    void deallocate(T* p, size_t) { FreeLarge(p); }
-    template <class U> bool operator==(const LargeAllocator<U>&) const { return true; }
-};
 
 // The characters that end a stored name: the terminator, white space, '|' and '^'.
 struct NameEnds {
@@ -129,7 +112,7 @@ class NameIndex {
         uint32_t firstNonLabel = 0;
     };
     // Open addressing, a power of two long, at most half full. (Not named "slots": Qt defines that word.)
-    std::vector<Slot, LargeAllocator<Slot>> cells;
+    DoublingCells<Slot> cells;
     std::vector<Many> many;
     // The first label of each expansion, by (index into `many`) << 16 | expansion.
     std::unordered_map<uint64_t, uint32_t> firstLocal;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "name_index.h"
+#include "large_memory.h"
 
 namespace tmk {
 
