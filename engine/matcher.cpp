@@ -512,7 +512,9 @@ class ResultMemo {
     Entry* Add(const Key& key) {
         if (used >= kMaxEntries || key.length > 65535 || charsUsed + key.length > kMaxCharacters)
             return nullptr;
-        if ((used + 1) * 2 > slots.size() &&
+        // At most three in four slots full: a smaller table, which every line looks up, stays in the
+        // caches better than one at most half full (the probes are one cache line mostly).
+        if ((used + 1) * 4 > slots.size() * 3 &&
             !slots.Grow(
                 1024, [](const Entry& e) { return e.hash; }, [](const Entry& e) { return e.hash != 0; }))
             return nullptr;
