@@ -109,7 +109,9 @@ class ItemsRead {
     void Start() {
         if (!noting) return;
         if (t.tokenPushedBack) {
-            noting = false; // the token was read (and its name looked up) before
+            // A token read before: a name was looked up then. A separator or the end is no name.
+            uint32_t type = KindType(t.token->kind);
+            if (type != kTypeSeparator && type != kTypeEndOfLine) noting = false;
             return;
         }
         undefined = static_cast<int16_t>(undefined | t.undefinedInPass1);
