@@ -9,6 +9,15 @@
 
 namespace tmk {
 
+void LogBlockDeleter::operator()(uint8_t* data) const {
+    if (owned) FreeLarge(data);
+}
+
+LogBlock TakeLogBlock(BlockArena* arena, size_t bytes) {
+    if (arena) return LogBlock(arena->Take(bytes), LogBlockDeleter{false});
+    return LogBlock(static_cast<uint8_t*>(AllocateLarge(bytes)));
+}
+
 BlockArena::~BlockArena() {
     for (void* memory : owned)
         FreeLarge(memory);

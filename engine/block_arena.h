@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tmk {
@@ -44,5 +45,14 @@ class BlockArena {
     // Whether the logs, growing with the main file read as they grew so far, fill another region.
     bool FillsAnotherRegion() const;
 };
+
+// A block of a log: released with the log where no arena gave it.
+struct LogBlockDeleter {
+    bool owned = true;
+    void operator()(uint8_t* data) const;
+};
+using LogBlock = std::unique_ptr<uint8_t[], LogBlockDeleter>;
+// A block of `bytes` from `arena`, or the log's own where there is none; null when memory is exhausted.
+LogBlock TakeLogBlock(BlockArena* arena, size_t bytes);
 
 } // namespace tmk

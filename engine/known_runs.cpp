@@ -3,13 +3,7 @@
 
 #include <new>
 
-#include "large_memory.h"
-
 namespace tmk {
-
-void KnownRuns::BlockDeleter::operator()(uint8_t* data) const {
-    if (owned) FreeLarge(data);
-}
 
 // Runs are stored field by field: the stream has no alignment.
 void KnownRuns::Store(uint8_t* at, const Run& run) {
@@ -62,13 +56,11 @@ void KnownRuns::Note(const Line& line) {
             }
             try {
                 Block fresh;
-                uint8_t* data =
-                    arena ? arena->Take(capacity) : static_cast<uint8_t*>(AllocateLarge(capacity));
-                if (!data) {
+                fresh.data = TakeLogBlock(arena, capacity);
+                if (!fresh.data) {
                     full = true;
                     return;
                 }
-                fresh.data = std::unique_ptr<uint8_t, BlockDeleter>(data, BlockDeleter{arena == nullptr});
                 fresh.capacity = capacity;
                 blocks.push_back(std::move(fresh));
             } catch (const std::bad_alloc&) {

@@ -140,15 +140,9 @@ class KnownRuns {
     static constexpr size_t kValueBytes = sizeof(const void*) + 4;
     static constexpr size_t kMaxRecord = 1 + 255 + 1 + kMaxValues * kValueBytes + sizeof(const void*);
     static constexpr size_t kRunBytes = 8 + 4 + 4 + 4 + 4 + 4 + 2 + 2 + 1 + 1;
-    struct BlockDeleter {
-        BlockDeleter() : owned(true) {}
-        explicit BlockDeleter(bool own) : owned(own) {}
-        bool owned; // not where an arena gave it
-        void operator()(uint8_t* data) const;
-    };
     BlockArena* arena = nullptr;
     struct Block {
-        std::unique_ptr<uint8_t, BlockDeleter> data;
+        LogBlock data;
         size_t used = 0;
         size_t capacity = 0;
     };

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "large_memory.h"
-
 namespace tmk {
 
 namespace {
@@ -50,10 +48,6 @@ uint64_t HashOf(const ReplayLog::Shape& shape) {
 }
 
 } // namespace
-
-void ReplayLog::BlockDeleter::operator()(uint8_t* data) const {
-    if (owned) FreeLarge(data);
-}
 
 bool ReplayLog::SameShape(const Shape& a, const Shape& b) {
     return memcmp(&a, &b, offsetof(Shape, read)) == 0 &&
@@ -102,9 +96,8 @@ bool ReplayLog::Add(uint32_t sequence, const Kept& kept, const Line& line) {
             if (arena && arena->SharesRegions())
                 capacity = size > BlockArena::kSharedBlockBytes ? size : BlockArena::kSharedBlockBytes;
             Block block;
-            uint8_t* data = arena ? arena->Take(capacity) : static_cast<uint8_t*>(AllocateLarge(capacity));
-            if (!data) return false;
-            block.data = std::unique_ptr<uint8_t[], BlockDeleter>(data, BlockDeleter{arena == nullptr});
+            block.data = TakeLogBlock(arena, capacity);
+            if (!block.data) return false;
             block.capacity = capacity;
             blocks.push_back(std::move(block));
         }

@@ -159,15 +159,9 @@ class ReplayLog {
     static constexpr size_t kHugeBlockBytes = size_t{1} << 21;
     static constexpr size_t kHugeFromBytes = size_t{4} << 20;
     static constexpr size_t kRecentShapes = 1024;
-    struct BlockDeleter {
-        BlockDeleter() : owned(true) {}
-        explicit BlockDeleter(bool own) : owned(own) {}
-        bool owned; // not where an arena gave it
-        void operator()(uint8_t* data) const;
-    };
     BlockArena* arena = nullptr;
     struct Block {
-        std::unique_ptr<uint8_t[], BlockDeleter> data;
+        LogBlock data;
         size_t size = 0;
         size_t capacity = 0;
     };
