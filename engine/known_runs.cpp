@@ -100,8 +100,8 @@ void KnownRuns::Note(const Line& line) {
     open.length += line.length;
     open.recordSize += static_cast<uint32_t>(size);
     ++open.lines;
-    if (!(line.kind & kData)) ++open.instructions;
-    open.kind |= line.kind;
+    if (!(line.kind & (kData | kEmpty))) ++open.instructions;
+    open.kind |= static_cast<uint8_t>(line.kind & ~kEmpty);
 }
 
 bool KnownRuns::At(int pass, uint64_t offset, Run& run, const uint8_t*& records) {

@@ -33,13 +33,16 @@ class KnownRuns {
         int32_t location;    // the location counter at its first line
         uint32_t firstLabel; // the position of the label its first labelled line defined (see Line)
         uint16_t lines;
-        uint16_t instructions; // its instruction lines (the others are data lines)
+        uint16_t instructions; // its instruction lines (not its data lines or lines without an operation)
         uint8_t preparation;   // how its lines were prepared (see Preparation)
         uint8_t kind;          // what its lines are, as far as a later pass must check: kKept, kLabels, kData
     };
     static constexpr uint8_t kKept = 1;   // a line kept for replay (its bytes followed from values)
     static constexpr uint8_t kLabels = 2; // a line that defines a label
     static constexpr uint8_t kData = 4;   // a data line
+    // A line without an operation: neither an instruction line nor a data line, and nothing to check
+    // (noted, never part of a run's kind).
+    static constexpr uint8_t kEmpty = 8;
     // A line as the first pass took it: its bytes, the labels whose values they followed from (each a
     // whole operand, defined before the line) with those values, and the label it defines with its
     // position among the labels the pass defined. Stored as the byte count, the bytes, the count of
@@ -54,7 +57,7 @@ class KnownRuns {
         uint8_t preparation;
         int32_t location;
         uint32_t sequence;
-        uint8_t kind;   // kKept, kData or neither
+        uint8_t kind;   // kKept, kData, kEmpty or none
         int valueCount; // at most kMaxValues
         const void* const* labels;
         const int32_t* values;

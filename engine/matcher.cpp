@@ -432,18 +432,20 @@ class ResultMemo {
     using Key = TTmk::LineKey;
 
     // The key of the text from `text` to its newline; false for a text without one. The text lies in a
-    // buffer that ends at `limit`.
+    // buffer that ends at `limit`. The hash depends on the kept characters alone: the same text with
+    // more blanks after it (before a comment) finds the same entry.
     // Inline: made for nearly every line, most often by TTmk::TakeKnownLine.
     [[gnu::always_inline]] static bool MakeKey(bool caseSensitive, const char* text, const char* limit,
                                                Key& key) {
 #ifdef __SSE2__
         // Most texts end within 16 characters: found and hashed in one block.
-        if (limit - text >= 16) {
-            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        const bool block = limit - text >= 16;
+        if (block) {
+            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
             unsigned newline =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
             unsigned stops = newline | static_cast<unsigned>(
-                                           _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+                                           _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
             if (stops) {
                 int at = std::countr_zero(stops);
                 if (!(newline >> at & 1)) return false; // a terminator before the newline
@@ -451,22 +453,18 @@ class ResultMemo {
                 int length = at;
                 if (at > 0 && TTmk::IsBlank(text[at - 1])) {
                     unsigned blanks = static_cast<unsigned>(
-                        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
-                                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('\t')))));
+                        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
                     unsigned others = ~blanks & ((1u << at) - 1);
                     length = others ? 32 - std::countl_zero(others) : 0;
                 }
-                __m128i kept = _mm_and_si128(
-                    block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTextMasks + 16 - length)));
-                uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(kept));
-                uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
-                // Mixed down to the low bits, which choose the slot.
-                uint64_t h = low * 0x9E3779B97F4A7C15ull;
-                h ^= std::rotl(high * 0xC2B2AE3D27D4EB4Full, 31) ^ (caseSensitive ? 2 : 0);
-                h ^= h >> 33;
-                h *= 0xFF51AFD7ED558CCDull;
-                h ^= h >> 33;
-                key = {caseSensitive, text, static_cast<size_t>(length), h ? h : 1, text + at, false, true};
+                key = {caseSensitive,
+                       text,
+                       static_cast<size_t>(length),
+                       ShortHash(chunk, length, caseSensitive),
+                       text + at,
+                       false,
+                       true};
                 return true;
             }
         }
@@ -474,16 +472,66 @@ class ResultMemo {
         (void)limit;
 #endif
         const char* p = text;
-        for (; *p != '\n'; ++p)
-            if (*p == '\0') return false;
-        const char* end = p;
+        const char* end = nullptr;
+#ifdef __SSE2__
+        // A longer text (one with blanks before a comment, mostly): its newline and the blanks before it
+        // found 16 characters at a time.
+        if (block) {
+            for (p = text + 16; !end && limit - p >= 16; p += 16) {
+                __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                unsigned newline =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+                unsigned stops = newline | static_cast<unsigned>(
+                                               _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
+                if (!stops) continue;
+                int at = std::countr_zero(stops);
+                if (!(newline >> at & 1)) return false;
+                end = p + at;
+            }
+            if (end) {
+                p = end;
+                while (end - text >= 16) {
+                    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+                    unsigned blanks = static_cast<unsigned>(
+                        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
+                    if (unsigned others = ~blanks & 0xFFFFu) {
+                        end += 16 - std::countl_zero(others); // past its last character that is no blank
+                        break;
+                    }
+                    end -= 16;
+                }
+            }
+        }
+#endif
+        if (!end) {
+            for (; *p != '\n'; ++p)
+                if (*p == '\0') return false;
+            end = p;
+        }
         while (end > text && TTmk::IsBlank(end[-1]))
             --end;
+        const size_t length = static_cast<size_t>(end - text);
+#ifdef __SSE2__
+        if (length <= 16) {
+            alignas(16) char copy[16] = {};
+            memcpy(copy, text, length);
+            key = {caseSensitive,
+                   text,
+                   length,
+                   ShortHash(_mm_load_si128(reinterpret_cast<const __m128i*>(copy)), static_cast<int>(length),
+                             caseSensitive),
+                   p,
+                   false,
+                   block};
+            return true;
+        }
+#endif
         uint64_t h = 1469598103934665603ull ^ (caseSensitive ? 2 : 0);
         for (const char* q = text; q < end; ++q)
             h = (h ^ static_cast<unsigned char>(*q)) * 1099511628211ull;
         h = (h ^ '\n') * 1099511628211ull;
-        key = {caseSensitive, text, static_cast<size_t>(end - text), h ? h : 1, p, false, false};
+        key = {caseSensitive, text, length, h ? h : 1, p, false, false};
         return true;
     }
     Entry* Find(const Key& key) {
@@ -554,6 +602,22 @@ class ResultMemo {
     size_t charsUsed = 0;
     std::vector<uint8_t> codes;
 
+#ifdef __SSE2__
+    // The hash of a text of at most 16 characters, from a block that holds it.
+    [[gnu::always_inline]] static uint64_t ShortHash(__m128i chunk, int length, bool caseSensitive) {
+        __m128i kept =
+            _mm_and_si128(chunk, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTextMasks + 16 - length)));
+        uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(kept));
+        uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
+        // Mixed down to the low bits, which choose the slot.
+        uint64_t h = low * 0x9E3779B97F4A7C15ull;
+        h ^= std::rotl(high * 0xC2B2AE3D27D4EB4Full, 31) ^ (caseSensitive ? 2 : 0);
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        return h ? h : 1;
+    }
+#endif
     // Whether a stored text is the key's. A short text of a key made a block at a time is compared as
     // a block too: 16 characters can be read at both.
     static bool SameText(const char* stored, const Key& key) {
@@ -2690,12 +2754,13 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
 void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8_t kind,
                        const SymbolRecord* defines) {
     const FileEntry& main = fileStack[0];
-    // An instruction line has taken its sequence number as it was read; a data line takes none.
-    uint32_t sequence = cache.replay.UpcomingSequence(pass) - (kind & KnownRuns::kData ? 0 : 1);
+    // An instruction line has taken its sequence number as it was read; other lines take none.
+    const bool instruction = !(kind & (KnownRuns::kData | KnownRuns::kEmpty));
+    uint32_t sequence = cache.replay.UpcomingSequence(pass) - (instruction ? 1 : 0);
     cache.runs.Note({main.blockOffset + main.aheadBegin - lineLength, lineLength, main.blockOffset, bytes,
                      count, KnownRuns::Preparation(caseSensitive != 0, tabWidth), locationCounter, sequence,
-                     kind, kind ? valuesRead.count : 0, valuesRead.labels, valuesRead.values, defines,
-                     static_cast<uint32_t>(lineDefined - 1)});
+                     kind, kind & (KnownRuns::kKept | KnownRuns::kData) ? valuesRead.count : 0,
+                     valuesRead.labels, valuesRead.values, defines, static_cast<uint32_t>(lineDefined - 1)});
 }
 
 // Out of line: the statement code that calls it for every instruction line stays inline in the pass loop.
@@ -2711,6 +2776,16 @@ void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8
     for (int i = 0; i < codeCount; ++i)
         bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
     NoteRunLine(*cache, bytes, codeCount, valuesRead.data ? KnownRuns::kData : KnownRuns::kKept, defines);
+}
+
+[[gnu::noinline]] void TTmk::NoteEmptyLine() {
+    MatchCache* cache = matchCache.get();
+    const SymbolRecord* defines = nullptr;
+    if (!cache || cache->generation != tableGeneration || lineLength == 0 || fileTop != 0 || lineError != 0 ||
+        listStream || condState != 0 || alignment > 1 || wordLength > 1 || cutErrorAt ||
+        sourceMode != kReadingFiles || !LabelForRun(defines))
+        return;
+    NoteRunLine(*cache, nullptr, 0, KnownRuns::kEmpty, defines);
 }
 
 bool TTmk::SkipKnownRun() {

@@ -181,7 +181,8 @@ size_t CopyToNewline(char* to, const char* from, size_t take, bool& newline) {
 
 // CopyToNewline that also writes the prepared line to `prepared` where that takes no more than the
 // conversion of PrepareLine's first pass: when the newline is among the characters and none before it
-// needs a further look (tab, control character, DEL, comment, string quote). Sets `plain` when it did.
+// or before a comment needs a further look (tab, control character, DEL, string quote). Sets `plain`
+// when it did.
 // Most lines are such, and so are read, converted and counted in one pass.
 size_t CopyPlainLine(char* to, char* prepared, const char* from, size_t take, bool upper, bool& newline,
                      bool& plain) {
@@ -194,11 +195,20 @@ size_t CopyPlainLine(char* to, char* prepared, const char* from, size_t take, bo
         unsigned stops = PlainSixteen(x, prepared + k, upper);
         if (stops == 0) continue;
         unsigned first = stops & (0u - stops);
-        if (!(first & static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))))))
+        if (first & static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))))) {
+            size_t count = k + static_cast<size_t>(std::countr_zero(first)) + 1;
+            prepared[count] = '\0';
+            newline = plain = true;
+            return count;
+        }
+        if (!(first & static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(';'))))))
             break; // the rest is copied as usual and prepared by PrepareLine
-        size_t count = k + static_cast<size_t>(std::countr_zero(first)) + 1;
-        prepared[count] = '\0';
-        newline = plain = true;
+        // A comment ends the prepared line; the rest is only copied.
+        size_t at = k + static_cast<size_t>(std::countr_zero(first));
+        prepared[at] = '\n';
+        prepared[at + 1] = '\0';
+        size_t count = k + CopyToNewline(to + k, from + k, take - k, newline);
+        plain = newline;
         return count;
     }
 #else

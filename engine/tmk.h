@@ -595,7 +595,8 @@ class TTmk {
         bool data; // a data line: no instruction line, and its items may read the location counter
     };
     ValuesRead valuesRead = {-1, {}, {}, false};
-    void NoteKeptLine(); // the line, where a run may hold it
+    void NoteKeptLine();  // the line, where a run may hold it
+    void NoteEmptyLine(); // a line without an operation (blank, a comment, a label alone), likewise
     void NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8_t kind,
                      const SymbolRecord* defines);
     // In a later pass, at the start of a run of lines whose bytes the first pass knew (see KnownRuns):

@@ -142,6 +142,35 @@ TEST(KnownRuns, LinesThatDefineLabelsAndDataLinesJoinTheRuns) {
     EXPECT_EQ(errors[1].code, 32u);
 }
 
+TEST(KnownRuns, LinesWithoutAnOperationJoinTheRuns) {
+    // Blank lines, comments and labels alone on their line lie in the runs with the lines around them.
+    const ValuesCase cases[] = {
+        // A alone at 2, B (after blank and comment lines) at 3: JMP A, JMP B.
+        {"blank, comment, label",
+         "    LDA #1\n\n; note\nA:\n    NOP\n  \t\nB:   ; here\n    JMP A\n    JMP B\n",
+         Bytes({0xA9, 0x01, 0xEA, 0x4C, 0x02, 0x00, 0x4C, 0x03, 0x00})},
+        // LDA FWD grows from 2 to 3 bytes: A, alone on its line, moves from 2 to 3.
+        {"label moved", "    LDA FWD\n; A follows\nA:\n\n    JMP A ; back\n    ORG 0100H\nFWD: RTS\n",
+         Bytes({0xAD, 0x00, 0x01, 0x4C, 0x03, 0x00}) + std::string(0x100 - 6, '\xFF') + Bytes({0x60})},
+    };
+    for (const ValuesCase& c : cases) {
+        auto r = Assemble(std::string("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n") + c.body,
+                          ObjectOnly());
+        EXPECT_EQ(r.object, c.object) << c.name;
+        EXPECT_EQ(r.errors, 0) << c.name << "\n" << r.errorFile;
+    }
+    // A alone on its line twice: as for labelled instruction lines, every later pass finds the value
+    // changed at both (0 at line 4, 1 at line 7).
+    auto r = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\nA:\n    NOP\n\nA:\n    NOP\n",
+                      ObjectOnly());
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 2u) << r.errorFile;
+    EXPECT_EQ(errors[0].line, 4u);
+    EXPECT_EQ(errors[1].line, 7u);
+    EXPECT_EQ(errors[0].code, 32u);
+    EXPECT_EQ(errors[1].code, 32u);
+}
+
 TEST(KnownRuns, ALargeMainFileGivesTheBytesItsLinesGiveIncluded) {
     // More than a megabyte of lines of every kind the runs hold, with forward references between them:
     // as the main file (runs, and the logs on shared pages) and included (read line by line), with the

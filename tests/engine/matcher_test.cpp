@@ -429,12 +429,22 @@ TEST(Matcher, DeeplyNestedOperandFinishes) {
 
 // Lines with the same text as earlier ones must not take an earlier line's outcome where a value, the
 // location counter, the case mode or a skipped branch decided it.
-std::vector<std::string> AllListedBytes(const std::string& listing, const std::string& text) {
+// The bytes of every listed line with the text; with `beforeComment`, of every line with the text
+// followed by blanks and a comment too.
+std::vector<std::string> AllListedBytes(const std::string& listing, const std::string& text,
+                                        bool beforeComment = false) {
     std::vector<std::string> out;
     std::istringstream in(tmktest::ListingLines(listing));
     std::string l;
-    while (std::getline(in, l))
-        if (l.size() >= 32 && l.substr(32) == text) out.push_back(ListedBytes(l));
+    while (std::getline(in, l)) {
+        if (l.size() < 32) continue;
+        std::string listed = l.substr(32);
+        if (beforeComment) {
+            listed = listed.substr(0, listed.find(';'));
+            listed.erase(listed.find_last_not_of(" \t") + 1);
+        }
+        if (listed == text) out.push_back(ListedBytes(l));
+    }
     return out;
 }
 
@@ -580,17 +590,25 @@ TEST(Matcher, OperationWordsAroundEightCharacters) {
 }
 
 // Remembered outcomes are found by the whole text up to its newline: a text that begins another one, or
-// that another begins, is a line of its own (short texts and texts longer than 16 characters alike).
+// that another begins, is a line of its own (short texts and texts longer than 16 characters alike,
+// also where more than 16 blanks or tabs stand between the text and a comment).
 TEST(Matcher, TextThatBeginsAnotherIsALineOfItsOwn) {
     auto r = WithTable(ExampleTable(), "    LD A,#1\n    LD A,#12\n    LD A,#1\n    LD A,#12\n"
                                        "    LD A,#1+1+1+1+1+1+1+1\n    LD A,#1+1+1+1+1+1+1+1+1\n"
-                                       "    LD A,#1+1+1+1+1+1+1+1\n    LD A,#1+1+1+1+1+1+1+1+1\n");
-    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#1"), (std::vector<std::string>{"1001", "1001"}));
-    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#12"), (std::vector<std::string>{"100C", "100C"}));
-    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#1+1+1+1+1+1+1+1"),
-              (std::vector<std::string>{"1008", "1008"}));
-    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#1+1+1+1+1+1+1+1+1"),
-              (std::vector<std::string>{"1009", "1009"}));
+                                       "    LD A,#1+1+1+1+1+1+1+1\n    LD A,#1+1+1+1+1+1+1+1+1\n"
+                                       "    LD A,#1                          ; one\n"
+                                       "    LD A,#12                         ; twelve\n"
+                                       "    LD A,#1+1+1+1+1+1+1+1                                ; eight\n"
+                                       "    LD A,#1+1+1+1+1+1+1+1+1\t\t\t\t\t; nine\n"
+                                       "    LD A,#1+1+1+1+1+1+1+1+1                  ; nine\n");
+    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#1", true),
+              (std::vector<std::string>{"1001", "1001", "1001"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#12", true),
+              (std::vector<std::string>{"100C", "100C", "100C"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#1+1+1+1+1+1+1+1", true),
+              (std::vector<std::string>{"1008", "1008", "1008"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    LD A,#1+1+1+1+1+1+1+1+1", true),
+              (std::vector<std::string>{"1009", "1009", "1009", "1009"}));
     EXPECT_EQ(r.errors, 0) << r.errorFile;
 }
 
