@@ -644,7 +644,7 @@ struct CompiledInstruction {
     mutable uint32_t resumeRoot[2] = {}; // trie roots of the lines that start with this entry, by case mode
     // The first pass's templates of lines that start with this entry: 1 + index into the cache's, or 0;
     // a new one takes the place of the oldest.
-    static constexpr int kTemplates = 4;
+    static constexpr int kTemplates = 16;
     mutable uint32_t templates[kTemplates] = {};
     mutable uint8_t nextTemplate = 0;
 };

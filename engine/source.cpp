@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "plain_line.h"
 #include "tmk.h"
 
 namespace tmk {
@@ -179,34 +180,49 @@ size_t CopyToNewline(char* to, const char* from, size_t take, bool& newline) {
     return count;
 }
 
-// CopyToNewline that also writes the prepared line to `prepared` where that takes no more than the
-// conversion of PrepareLine's first pass: when the newline is among the characters and none before it
-// or before a comment needs a further look (tab, control character, DEL, string quote). Sets `plain`
-// when it did.
-// Most lines are such, and so are read, converted and counted in one pass.
-size_t CopyPlainLine(char* to, char* prepared, const char* from, size_t take, bool upper, bool& newline,
-                     bool& plain) {
+} // namespace
+
+// Most lines are such (see plain_line.h), and so are read, converted and counted in one pass.
+size_t CopyPlainLine(char* to, char* prepared, const char* from, size_t take, bool upper, int tabWidth,
+                     bool& newline, bool& plain) {
     plain = false;
-    size_t k = 0;
+    size_t k = 0; // in the raw line
 #ifdef __SSE2__
-    for (; k + 16 <= take; k += 16) {
+    static constexpr size_t kLimit = kLineCapacity - 2; // room for the newline and the terminator
+    const size_t width = tabWidth > 0 ? static_cast<size_t>(tabWidth) : 1;
+    size_t written = 0; // in the prepared line: past a tab it runs ahead of k
+    while (k + 16 <= take) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), x);
-        unsigned stops = PlainSixteen(x, prepared + k, upper);
-        if (stops == 0) continue;
-        unsigned first = stops & (0u - stops);
-        if (first & static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))))) {
-            size_t count = k + static_cast<size_t>(std::countr_zero(first)) + 1;
-            prepared[count] = '\0';
-            newline = plain = true;
-            return count;
+        unsigned stops = PlainSixteen(x, prepared + written, upper);
+        if (stops == 0) {
+            k += 16;
+            written += 16;
+            continue;
         }
-        if (!(first & static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(';'))))))
-            break; // the rest is copied as usual and prepared by PrepareLine
+        const size_t n = static_cast<size_t>(std::countr_zero(stops));
+        const char c = from[k + n];
+        if (c == '\n') {
+            prepared[written + n + 1] = '\0';
+            newline = plain = true;
+            return k + n + 1;
+        }
+        if (c == '\t') {
+            // Blanks up to the next tab stop, where the rest of the text, a character each, still fits.
+            size_t blanks = width - (written + n) % width;
+            if (written + n + blanks + (take - k - n - 1) > kLimit) break;
+            if (blanks <= 8 && written + n + 8 <= kLineCapacity)
+                memcpy(prepared + written + n, kEightBlanks, 8);
+            else
+                memset(prepared + written + n, ' ', blanks);
+            written += n + blanks;
+            k += n + 1;
+            continue;
+        }
+        if (c != ';') break; // the rest is copied as usual and prepared by PrepareLine
         // A comment ends the prepared line; the rest is only copied.
-        size_t at = k + static_cast<size_t>(std::countr_zero(first));
-        prepared[at] = '\n';
-        prepared[at + 1] = '\0';
+        prepared[written + n] = '\n';
+        prepared[written + n + 1] = '\0';
         size_t count = k + CopyToNewline(to + k, from + k, take - k, newline);
         plain = newline;
         return count;
@@ -214,11 +230,10 @@ size_t CopyPlainLine(char* to, char* prepared, const char* from, size_t take, bo
 #else
     (void)prepared;
     (void)upper;
+    (void)tabWidth;
 #endif
     return k + CopyToNewline(to + k, from + k, take - k, newline);
 }
-
-} // namespace
 
 // Reads up to kReadLimit characters, stopping after a newline. NUL bytes would end the text early and
 // lose the rest of the line, so they are read as blanks; a line that does not end with a newline (the
@@ -272,7 +287,7 @@ void TTmk::ReadNextLine() {
                 if (take > kReadLimit) take = kReadLimit;
                 bool newline = false;
                 n = CopyPlainLine(rawLine, line, file->ahead + file->aheadBegin, take, caseSensitive == kOff,
-                                  newline, prepared);
+                                  tabWidth, newline, prepared);
                 file->aheadBegin += n;
                 if (newline) {
                     rawLine[n] = '\0';

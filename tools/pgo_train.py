@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Build steps of tmk's profile-guided optimisation (called from cli/CMakeLists.txt).
 
-  pgo_train.py generate GEN_PROGRAM CPU LINES LABELS OUT
-      writes a training program with bench/perf/gen_program.py and moves its tmk.asm to OUT.
+  pgo_train.py generate GEN_PROGRAM CPU LINES LABELS OUT [STYLE]
+      writes a training program with bench/perf/gen_program.py (in STYLE, default plain) and moves its
+      tmk.asm to OUT.
   pgo_train.py train --program TMK_PROFILE --dir DIR --header HEADER --rename FROM=TO ...
                      --object SOURCE ... --listing SOURCE ...
       assembles each --object source with an object file and each --listing source with a listing
@@ -32,11 +33,12 @@ def warn(text):
 
 
 def generate(args):
-    generator, cpu, lines, labels, out = args
+    generator, cpu, lines, labels, out = args[:5]
+    style = args[5] if len(args) > 5 else "plain"
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with tempfile.TemporaryDirectory(dir=os.path.dirname(out)) as work:
         try:
-            subprocess.run([sys.executable, generator, cpu, lines, labels, work], check=True,
+            subprocess.run([sys.executable, generator, cpu, lines, labels, work, "--style", style], check=True,
                            stdout=subprocess.DEVNULL, timeout=RUN_SECONDS)
             os.replace(os.path.join(work, "tmk.asm"), out)
             return
@@ -137,7 +139,7 @@ def fall_back(argv, error):
 
 
 def main():
-    if len(sys.argv) == 7 and sys.argv[1] == "generate":
+    if len(sys.argv) in (7, 8) and sys.argv[1] == "generate":
         generate(sys.argv[2:])
     elif len(sys.argv) > 1 and sys.argv[1] == "train":
         try:

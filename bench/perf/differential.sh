@@ -5,9 +5,9 @@
 #   bench/perf/differential.sh OLD_TMK NEW_TMK
 #
 # Sources: every tables/vectors/*.asm, examples/*.asm and source file under tests/ (the tests write
-# most of theirs at run time; those live in the test suite), plus generated benchmark programs. Each is
-# assembled as written and with every object format injected after its CPU line, with a listing and
-# without one (a run without a listing takes other paths). The listing date is fixed with
+# most of theirs at run time; those live in the test suite), plus generated benchmark programs in both
+# styles. Each is assembled as written and with every object format injected after its CPU line, with a
+# listing and without one (a run without a listing takes other paths). The listing date is fixed with
 # SOURCE_DATE_EPOCH.
 #
 # OLD_TABLES and NEW_TABLES (default: the repository's tables) give each side its own CPU tables, to
@@ -29,10 +29,11 @@ sources=()
 for f in "$root"/tables/vectors/*.asm "$root"/examples/*.asm; do sources+=("$f"); done
 while IFS= read -r f; do sources+=("$f"); done < <(find "$root/tests" -type f \( -iname '*.asm' -o -iname '*.src' \) | sort)
 gen=$work/generated
-for program in "z80 20000 10000" "z80 30000 15000" "6502 20000 10000" "6502 30000 3000"; do
+for program in "z80 20000 10000 plain" "z80 30000 15000 plain" "6502 20000 10000 plain" "6502 30000 3000 plain" \
+    "z80 20000 2000 written" "6502 20000 2000 written"; do
     set -- $program
-    python3 "$here/gen_program.py" "$1" "$2" "$3" "$gen/$1-$2"
-    sources+=("$gen/$1-$2/tmk.asm")
+    python3 "$here/gen_program.py" "$1" "$2" "$3" "$gen/$1-$2-$4" --style "$4"
+    sources+=("$gen/$1-$2-$4/tmk.asm")
 done
 
 formats="- BIN8 BIN16 BIN32 INT8 INHX8M INT16 MOT8 MOT16 MOT32"

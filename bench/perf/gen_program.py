@@ -16,7 +16,12 @@ with its output:
   pasmo   ORG origin                           (pasmo keeps one 64K memory image: checked segment by segment)
   64tass  .logical origin ... .here            (the output continues, the addresses start again)
 
-usage: gen_program.py CPU LINES LABELS OUTDIR [--seed S]
+With --style written the same program is written as people write code: labels named after what they
+do ("copy_block_17"), a third of them alone on their line, numbers in hexadecimal, comments after one
+line in seven, blank lines and comment lines between the lines, and tabs for the indentation of half of
+them. The bytes are those of the plain style.
+
+usage: gen_program.py CPU LINES LABELS OUTDIR [--seed S] [--style plain|written]
   CPU is z80 or 6502; writes OUTDIR/tmk.asm and, for z80, OUTDIR/gas.s and OUTDIR/pasmo.asm, for 6502,
   OUTDIR/64tass.asm; also OUTDIR/segments (the first line number, 1-based, of every segment in pasmo.asm).
 """
@@ -108,11 +113,17 @@ M6502 = [
 ORIGIN = {"z80": 0, "6502": 512}
 
 
+# The written style: label names, and the comments after lines and between them.
+NAMES = ["loop", "next_byte", "copy_block", "wait_vbl", "init_screen", "draw_sprite", "read_keys", "skip",
+         "done", "clear_mem"]
+COMMENTS = ["advance the pointer", "keep the carry", "next entry", "store the result"]
+
+
 class Line:
     __slots__ = ("template", "address", "label", "segment", "fields")
 
 
-def plan(cpu, lines, labels, rng):
+def plan(cpu, lines, labels, rng, written=False):
     table = Z80 if cpu == "z80" else M6502
     weights = [t[1] for t in table]
     every = max(1, lines // labels) if labels else 0
@@ -130,7 +141,7 @@ def plan(cpu, lines, labels, rng):
         line.segment = segment
         line.label = None
         if every and n % every == 0 and made < labels:
-            line.label = "L%d" % made
+            line.label = (NAMES[made % len(NAMES)] + "_%d" if written else "L%d") % made
             made += 1
         line.fields = None
         address += line.template[0]
@@ -188,7 +199,7 @@ def replacement(cpu, size=2):
             4: {"tmk": "DFB {n},{n},{n},{n}", "64tass": ".byte {n},{n},{n},{n}"}}[size]
 
 
-def render(text, fields, rng):
+def render(text, fields, rng, hexadecimal=None):
     # Numbers are drawn per placeholder so that the four data bytes differ.
     out = []
     i = 0
@@ -196,14 +207,10 @@ def render(text, fields, rng):
         if text[i] == "{" and text.find("}", i) > i:
             j = text.find("}", i)
             key = text[i + 1:j]
-            if key == "n":
-                out.append(str(rng.randrange(256)))
-            elif key == "d":
-                out.append(str(rng.randrange(120)))
-            elif key == "w":
-                out.append(str(rng.randrange(256, 65536)))
-            elif key == "z":
-                out.append(str(rng.randrange(2, 254)))
+            number = {"n": (0, 256), "d": (0, 120), "w": (256, 65536), "z": (2, 254)}.get(key)
+            if number:
+                value = rng.randrange(*number)
+                out.append(hexadecimal(value, key == "w") if hexadecimal else str(value))
             else:
                 out.append(str(fields[key]))
             i = j + 1
@@ -213,7 +220,16 @@ def render(text, fields, rng):
     return "".join(out)
 
 
-def write(cpu, program, outdir, seed):
+def hex_6502(value, word):
+    return ("$%04X" if word else "$%02X") % value
+
+
+def hex_z80(value, word):
+    # A leading digit, as every Z80 assembler here wants it before a letter.
+    return ("0%04XH" if word else "0%02XH") % value
+
+
+def write(cpu, program, outdir, seed, written=False):
     syntaxes = ["tmk", "gas", "pasmo"] if cpu == "z80" else ["tmk", "64tass"]
     files = {s: open(os.path.join(outdir, {"tmk": "tmk.asm", "gas": "gas.s", "pasmo": "pasmo.asm",
                                               "64tass": "64tass.asm"}[s]), "w") for s in syntaxes}
@@ -247,13 +263,30 @@ def write(cpu, program, outdir, seed):
                     put("64tass", "        * = 0")
                 put("64tass", "        .logical %d" % origin)
         # The same numbers in every syntax: each line draws them from a generator of its own.
+        hexadecimal = (hex_z80 if cpu == "z80" else hex_6502) if written else None
         for s in syntaxes:
-            text = render(p.template[2][s], p.fields, random.Random(seed * 7919 + p.segment * 65536 + p.address))
+            text = render(p.template[2][s], p.fields, random.Random(seed * 7919 + p.segment * 65536 + p.address),
+                          hexadecimal)
             if s == "gas":
                 text = gas_text(text)
             colon = ":" if s != "64tass" else ""  # 64tass takes a label in column 1 without one
             lab = p.label + colon if p.label else ""
-            put(s, lab.ljust(8) + text if len(lab) < 8 else lab + " " + text)
+            if not written:
+                put(s, lab.ljust(8) + text if len(lab) < 8 else lab + " " + text)
+                continue
+            # Placed by the line's address, the same in every syntax.
+            if p.address % 13 == 0:
+                put(s, "")
+            if p.address % 29 == 0:
+                put(s, "; ---- %s ----" % COMMENTS[p.address % 4])
+            indent = "\t" if p.address % 2 else " " * 8
+            if lab and p.address % 3 == 0:
+                put(s, lab)
+                lab = ""
+            body = (lab + (" " if lab else "")).ljust(len(indent)) + text if lab else indent + text
+            if p.address % 7 == 0:
+                body = body.ljust(32) + "; " + COMMENTS[p.address % 4]
+            put(s, body)
     if cpu == "6502" and segment >= 0:
         put("64tass", "        .here")
     put("tmk", "        END")
@@ -288,12 +321,14 @@ def main():
     ap.add_argument("labels", type=int)
     ap.add_argument("outdir")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--style", choices=["plain", "written"], default="plain")
     a = ap.parse_args()
     os.makedirs(a.outdir, exist_ok=True)
     rng = random.Random(a.seed)
-    program = plan(a.cpu, a.lines, a.labels, rng)
+    written = a.style == "written"
+    program = plan(a.cpu, a.lines, a.labels, rng, written)
     fill(a.cpu, program, rng)
-    write(a.cpu, program, a.outdir, a.seed)
+    write(a.cpu, program, a.outdir, a.seed, written)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,9 @@
 # Environment: CASES  "lines:labels ..." (default: 100k and 1M lines with one label in ten, and with one
 #                     label in two lines for the linearity check)
 #              CPUS   "z80 6502" (default)
+#              STYLES "plain written" (default): the programs as generated, and the same programs as
+#                     people write them (named labels, hexadecimal, comments, blank lines, tabs; see
+#                     gen_program.py); the table names the second kind "CPU written"
 #              RUNS   hyperfine runs per command (default 5; 3 from 500000 lines up)
 #              KEEP   a folder to keep the generated programs and outputs in
 #
@@ -22,6 +25,7 @@ tmk=${1:-${TMK:-$root/build-perf/tmk}}
 tmk=$(cd "$(dirname "$tmk")" && pwd)/$(basename "$tmk")
 CASES=${CASES:-"100000:10000 1000000:100000 100000:50000 1000000:500000"}
 CPUS=${CPUS:-"z80 6502"}
+STYLES=${STYLES:-"plain written"}
 
 # The peers and the measuring tools, from Debian's packages.
 need=()
@@ -59,7 +63,7 @@ measure() {
     # The median: on a shared machine a run now and then takes much longer, which a mean takes in.
     seconds=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$work/h.json")
     kbytes=$(cd "$dir" && /usr/bin/time -f %M $command 2>&1 >/dev/null | tail -1)
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$cpu" "$lines" "$labels" "$list" "$name" "$seconds" "$kbytes" >>"$results"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$lines" "$labels" "$list" "$name" "$seconds" "$kbytes" >>"$results"
 }
 
 # check DIR: every assembler's bytes against tmk's, segment after segment.
@@ -103,14 +107,17 @@ check() {
 }
 
 for cpu in $CPUS; do
+  for style in $STYLES; do
+    kind=$cpu
+    [ "$style" = plain ] || kind="$cpu $style"
     for c in $CASES; do
         lines=${c%%:*}
         labels=${c##*:}
-        d=$work/$cpu-$lines-$labels
-        python3 "$here/gen_program.py" "$cpu" "$lines" "$labels" "$d"
+        d=$work/$cpu-$style-$lines-$labels
+        python3 "$here/gen_program.py" "$cpu" "$lines" "$labels" "$d" --style "$style"
         if [ "$cpu" = z80 ]; then cp "$root/tables/Z80.TBL" "$d/"; else cp "$root/tables/6502.TBL" "$d/"; fi
         check "$d"
-        echo "$cpu $lines lines, $labels labels: outputs agree" >&2
+        echo "$kind $lines lines, $labels labels: outputs agree" >&2
         measure tmk "$lines" no "$d" "$tmk tmk.asm -H tmk.hex"
         measure tmk "$lines" yes "$d" "$tmk tmk.asm -L tmk.lst -H tmk.hex"
         if [ "$cpu" = z80 ]; then
@@ -122,6 +129,7 @@ for cpu in $CPUS; do
             measure 64tass "$lines" yes "$d" "64tass --m65xx -q -X -Wno-wrap-pc --nostart -b -o 64tass.out -L 64tass.lst 64tass.asm"
         fi
     done
+  done
 done
 
 python3 "$here/table.py" "$results"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "plain_line.h"
 #include "probe.h"
 
 using namespace tmktest;
@@ -95,6 +96,56 @@ TEST(Source, PrepareLineInWholeBuffers) {
     std::string tabCut = std::string(1000, 'a') + "\t" + std::string(15, 'b') + "\n";
     std::string tabCutPrepared = std::string(1000, 'A') + std::string(8, ' ') + std::string(14, 'B') + "\n";
     check({tabCut.c_str(), 8, false, tabCutPrepared.c_str()});
+}
+
+TEST(Source, LinesFromTheBlockArePreparedAsPrepareLinePreparesThem) {
+    // Each line is read from a block with more text after it, as from the block read ahead: where the
+    // reading prepares it too, it must be what PrepareLine makes of it; it is always copied whole.
+    auto check = [](const std::string& line, int tabWidth, bool caseOn, bool plain) {
+        std::string block = line + "\tLDA\t#1 ; the next line\n" + std::string(32, 'z');
+        char to[tmk::kLineCapacity];
+        char prepared[tmk::kLineCapacity];
+        memset(prepared, '#', sizeof prepared);
+        bool newline = false, wasPlain = false;
+        size_t take = std::min(block.size(), static_cast<size_t>(tmk::kReadLimit));
+        size_t n = tmk::CopyPlainLine(to, prepared, block.data(), take, !caseOn, tabWidth, newline, wasPlain);
+        ASSERT_TRUE(newline) << line;
+        ASSERT_EQ(n, line.size()) << line;
+        EXPECT_EQ(std::string(to, n), line);
+        EXPECT_EQ(wasPlain, plain) << line;
+        if (!wasPlain) return;
+        ScanBench b;
+        b.t.tabWidth = static_cast<int16_t>(tabWidth);
+        b.t.caseSensitive = caseOn ? tmk::kOn : tmk::kOff;
+        char expected[tmk::kLineCapacity];
+        std::string raw = line;
+        b.t.PrepareLine(expected, raw.c_str());
+        EXPECT_STREQ(prepared, expected) << line;
+    };
+    const struct {
+        const char* line;
+        int tabWidth;
+        bool caseOn;
+        bool plain;
+    } cases[] = {
+        {"\tlda #1\n", 8, false, true},
+        {"loop:\tlda\t#1\t\t; count\n", 8, false, true},
+        {"a\t\tb\n", 3, false, true},
+        {"\tLda\tx\n", 40, true, true},
+        {"abcdefghijklmnopqr\tX\n", 8, false, true},         // a tab after 16 characters
+        {"abcdefghijklmno\tX\n", 8, false, true},            // the 16th character a tab
+        {"\tdfb 1 ; \"a comment's quote\n", 8, false, true}, // nothing after the comment counts
+        {"\tdfb \"a;b\"\n", 8, false, false},                // a string is left to PrepareLine
+        {"\tnop\r\n", 8, false, false},                      // so is a control character
+        {"\n", 8, false, true},
+        {"        ; a comment alone\n", 8, false, true},
+    };
+    for (const auto& c : cases)
+        check(c.line, c.tabWidth, c.caseOn, c.plain);
+    // Tabs of 40 that would take the line past 1,022 characters are left to PrepareLine, which cuts it.
+    check(std::string(30, '\t') + "x\n", 40, false, false);
+    // 20 of them make 800 blanks, and the rest fits.
+    check(std::string(20, '\t') + "abcdefghijklmnopqrstu\n", 40, false, true);
 }
 
 TEST(Source, ExpansionLinesAreNotCounted) {
