@@ -526,12 +526,14 @@ class ResultMemo {
                    block};
             return true;
         }
-#endif
+        key = {caseSensitive, text, length, LongHash(text, length, caseSensitive), p, false, false};
+#else
         uint64_t h = 1469598103934665603ull ^ (caseSensitive ? 2 : 0);
         for (const char* q = text; q < end; ++q)
             h = (h ^ static_cast<unsigned char>(*q)) * 1099511628211ull;
         h = (h ^ '\n') * 1099511628211ull;
         key = {caseSensitive, text, length, h ? h : 1, p, false, false};
+#endif
         return true;
     }
     Entry* Find(const Key& key) {
@@ -615,6 +617,23 @@ class ResultMemo {
         h ^= h >> 33;
         h *= 0xFF51AFD7ED558CCDull;
         h ^= h >> 33;
+        return h ? h : 1;
+    }
+    // The hash of a longer text: eight characters at a time, the last eight overlapping those before,
+    // read inside the text only.
+    static uint64_t LongHash(const char* text, size_t length, bool caseSensitive) {
+        uint64_t h = 0xC2B2AE3D27D4EB4Full * (length + 1) ^ (caseSensitive ? 2 : 0);
+        auto mix = [&h](const char* at) {
+            uint64_t w;
+            memcpy(&w, at, sizeof w);
+            h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        };
+        for (size_t i = 0; i + 8 < length; i += 8)
+            mix(text + i);
+        mix(text + length - 8);
+        h *= 0x94D049BB133111EBull;
+        h ^= h >> 32;
         return h ? h : 1;
     }
 #endif

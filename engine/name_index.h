@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -95,14 +96,36 @@ class NameIndex {
     }
     SymbolRecord* Pick(const Slot* slot, uint32_t symbolClass, bool expanding, uint16_t owner) const;
 
+    // Eight characters at a time (the last eight overlapping those before), read inside the name only:
+    // labels are often longer than a few characters.
     static uint32_t Hash(const char* name, size_t length) {
-        uint32_t h = 2166136261u; // FNV-1a
-        for (size_t i = 0; i < length; ++i)
-            h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
-        return h;
+        uint64_t h = 0x9E3779B97F4A7C15ull * (length + 1);
+        auto mix = [&h](uint64_t w) {
+            h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        };
+        if (length >= 8) {
+            size_t i = 0;
+            for (; i + 8 < length; i += 8)
+                mix(Load<uint64_t>(name + i));
+            mix(Load<uint64_t>(name + length - 8));
+        } else if (length >= 4) {
+            mix(uint64_t{Load<uint32_t>(name)} << 32 | Load<uint32_t>(name + length - 4));
+        } else if (length > 0) {
+            mix(uint64_t{static_cast<unsigned char>(name[0])} |
+                uint64_t{static_cast<unsigned char>(name[length / 2])} << 8 |
+                uint64_t{static_cast<unsigned char>(name[length - 1])} << 16);
+        }
+        h *= 0x94D049BB133111EBull;
+        return static_cast<uint32_t>(h ^ h >> 32);
     }
 
   private:
+    template <class T> static T Load(const char* p) {
+        T v;
+        memcpy(&v, p, sizeof v);
+        return v;
+    }
     // A name with more than one record: where the first of each kind of record stands. Positions count
     // the name's records in chain order, plus one (0: none).
     struct Many {

@@ -1,8 +1,13 @@
 // Lexical scanning: character classes, cursor moves, names, words and the token scanner.
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
 #include "tmk.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace tmk {
 
@@ -106,12 +111,43 @@ namespace {
 
 // Copies the name at the cursor, which stops at the separator `stop`, and moves the cursor past it.
 // Names longer than the buffer are read to their end; the excess characters are not kept. Returns the
-// length kept. Inline: the names and numbers of every operand are read through it.
-inline int CopyName(Cursor& cursor, char stop, char* buffer, int capacity) {
+// length kept. The text can be read up to `readable` (the cursor itself where that is not known).
+// Inline: the names and numbers of every operand are read through it.
+inline int CopyName(Cursor& cursor, char stop, char* buffer, int capacity, const char* readable) {
     // A local pointer: a store into the buffer could otherwise alias the cursor, which would be read
     // again for every character.
     const char* p = cursor.current;
     int n = 0;
+#ifdef __SSE2__
+    // Sixteen characters at a time where both the text and the buffer hold them: labels are often
+    // longer than a few characters.
+    while (readable - p >= 16 && n + 16 <= capacity - 1) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed comparisons: the bytes from 128 on are negative, and no name characters.
+        __m128i folded = _mm_or_si128(x, _mm_set1_epi8(0x20));
+        __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                                       _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+        __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)),
+                                      _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+        __m128i other = _mm_or_si128(
+            _mm_cmpeq_epi8(x, _mm_set1_epi8('_')),
+            _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('?')), _mm_cmpeq_epi8(x, _mm_set1_epi8('.'))));
+        __m128i name = _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(stop)),
+                                        _mm_or_si128(letter, _mm_or_si128(digit, other)));
+        unsigned ends = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + n), x);
+        int k = ends ? std::countr_zero(ends) : 16;
+        p += k;
+        n += k;
+        if (k < 16) {
+            buffer[n] = '\0';
+            cursor.current = p;
+            return n;
+        }
+    }
+#else
+    (void)readable;
+#endif
     for (char c; Has(c = *p, kName) && c != stop; ++p)
         if (n < capacity - 1) buffer[n++] = c;
     buffer[n] = '\0';
@@ -123,7 +159,7 @@ inline int CopyName(Cursor& cursor, char stop, char* buffer, int capacity) {
 
 int TTmk::ScanName(Cursor& cursor, char* buffer, int capacity) {
     SkipBlanks(cursor);
-    return CopyName(cursor, separator, buffer, capacity);
+    return CopyName(cursor, separator, buffer, capacity, Readable(cursor.current));
 }
 
 int TTmk::ScanWord(Cursor& cursor, char* buffer, int first, int capacity, size_t* length) {
@@ -220,7 +256,7 @@ bool NumberValue(const char* text, size_t length, uint32_t& value) {
 // The number at the cursor, which ScanToken has moved past any blanks.
 void TTmk::ScanNumber(Cursor& cursor) {
     char* text = token->name();
-    int length = CopyName(cursor, separator, text, kTokenTextCapacity);
+    int length = CopyName(cursor, separator, text, kTokenTextCapacity, Readable(cursor.current));
     token->kind = kTokenValue;
     uint32_t v = 0;
     bool valid = NumberValue(text, static_cast<size_t>(length), v);
@@ -376,7 +412,7 @@ bool TTmk::ReadTableToken(const char* text, const char*& position, TableToken& o
 // The name token at the cursor: an operator, a label, or an undefined label, which reads as the location
 // counter.
 SymbolRecord* TTmk::ScanNameToken(Cursor& cursor) {
-    int length = CopyName(cursor, separator, token->name(), kTokenTextCapacity);
+    int length = CopyName(cursor, separator, token->name(), kTokenTextCapacity, Readable(cursor.current));
     NameLookup name = LookUpName(token->name(), static_cast<size_t>(length));
     SymbolRecord* found = FindSymbol(name, kClassOperator);
     labelRead = nullptr;

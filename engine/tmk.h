@@ -270,6 +270,12 @@ class TTmk {
     int16_t fileTop = -1;
     char rawLine[kLineCapacity] = "\n";
     char line[kLineCapacity] = {};
+    // How far text at `p` can be read, 16 characters at a time past its end: to the end of the line
+    // buffer for text in it, not past `p` for any other.
+    const char* Readable(const char* p) const {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(line);
+        return offset < kLineCapacity ? line + kLineCapacity : p;
+    }
     char tableLine[kLineCapacity] = {};
     char rawTableLine[kLineCapacity] = {};
     int16_t sourceMode = kReadingFiles;

@@ -1,7 +1,9 @@
 // Token scanner: number bases and suffixes, strings, operators, special values and cursor moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "probe.h"
 
@@ -270,6 +272,37 @@ TEST(Scanner, CharacterClasses) {
         EXPECT_EQ(TTmk::IsIdentChar(c), ident) << c;
         EXPECT_EQ(TTmk::IsNameChar(c), ident || c == '.') << c;
         EXPECT_EQ(TTmk::IsWordChar(c), ident || c == '.' || c == ':') << c;
+    }
+}
+
+TEST(Scanner, NamesInTheLineBufferEndWhereTheirCharactersEnd) {
+    // Names read from the line buffer, which is read 16 characters at a time: of every length around
+    // 16 and past the token's 256 characters, ended by every character, by the separator, and at the
+    // end of the buffer. A name is its leading name characters up to the separator; 256 are kept.
+    ScanBench b;
+    char buffer[tmk::kTokenTextCapacity];
+    for (char separator : {',', '.'}) {
+        b.t.separator = separator;
+        for (int length : {1, 15, 16, 17, 31, 32, 33, 255, 256, 257, 300}) {
+            for (int end = 1; end < 256; ++end) {
+                std::string text;
+                for (int i = 0; i < length; ++i)
+                    text += "aZ9_?.q"[i % 7];
+                text += static_cast<char>(end);
+                text += "\n";
+                size_t run = 0;
+                while (TTmk::IsNameChar(static_cast<unsigned char>(text[run])) && text[run] != separator)
+                    ++run;
+                for (size_t at : {size_t{0}, tmk::kLineCapacity - text.size()}) {
+                    memcpy(b.t.line + at, text.data(), text.size());
+                    tmk::Cursor c{b.t.line, b.t.line + at};
+                    int kept = b.t.ScanName(c, buffer);
+                    ASSERT_EQ(c.current, b.t.line + at + run) << length << " " << end << " " << at;
+                    ASSERT_EQ(kept, static_cast<int>(std::min<size_t>(run, 256)));
+                    ASSERT_EQ(std::string(buffer), text.substr(0, static_cast<size_t>(kept)));
+                }
+            }
+        }
     }
 }
 
