@@ -2205,6 +2205,26 @@ inline bool NoNameAt(TTmk& t, const CompiledList& list, char separator, const ch
     return !found;
 }
 
+// Whether a blank or a byte count stands in the text from `from` to `to`, which can be read up to
+// `readable`: 16 characters at a time where it can.
+inline bool BlankOrCount(const char* from, const char* to, const char* readable) {
+#ifdef __SSE2__
+    for (; to - from > 0 && readable - from >= 16; from += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))),
+            _mm_cmpeq_epi8(x, _mm_set1_epi8('`')))));
+        if (to - from < 16) found &= (1u << (to - from)) - 1;
+        if (found) return true;
+    }
+#else
+    (void)readable;
+#endif
+    for (; from < to; ++from)
+        if (TTmk::IsBlank(*from) || *from == '`') return true;
+    return false;
+}
+
 // The template's outcome for this line, where its text is the template's outside the spans, each span
 // passes the template's looks and reads to the same end, and every range check comes out as before:
 // then the attempts would run as the template's ran (see LineTemplate). The line is then noted for a
@@ -2278,8 +2298,7 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
         if (!same) break;
         // A span as the template's: no blank or byte count, and long enough that every look stands in
         // it (a character that decided something leads on to one more).
-        for (size_t p = newFrom[k]; p < newTo[k] && same; ++p)
-            same = !TTmk::IsBlank(w[p]) && w[p] != '`';
+        same = !BlankOrCount(w + newFrom[k], w + newTo[k], t.Readable(w + newFrom[k]));
         size_t spanLength = newTo[k] - newFrom[k];
         for (int j = 0; j < kept.looks && same; ++j) {
             const LineTemplate::Look& l = kept.look[j];

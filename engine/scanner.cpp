@@ -233,6 +233,18 @@ bool NumberValue(const char* text, size_t length, uint32_t& value) {
     int base = 0;
     int last = length ? text[length - 1] & ~0x20 : 0; // upper-cased (letters only matter here)
     bool secondIsX = length > 1 && (text[1] & ~0x20) == 'X';
+    // Short hexadecimal numbers with their suffix ("0FFH"), without a "0x" prefix: up to eight digits,
+    // which the general reading below would give without saturating.
+    if (last == 'H' && length >= 2 && length <= 9 && !secondIsX) {
+        uint32_t v = 0;
+        size_t i = 0;
+        for (int d; i + 1 < length && (d = DigitValue(static_cast<unsigned char>(text[i]))) < 16; ++i)
+            v = v << 4 | static_cast<uint32_t>(d);
+        if (i + 1 == length) {
+            value = v;
+            return true;
+        }
+    }
     if (last == 'H') {
         base = 16;
     } else if (last == 'O' || last == 'Q') {

@@ -46,6 +46,15 @@ const NumberCase kNumbers[] = {
     // Nine digits are the most a plain decimal has without any chance of overflow.
     {"999999999", 999999999u, 0},
     {"1000000000", 1000000000u, 0},
+    // Hexadecimal with the suffix: up to eight digits read at once, more saturate, a letter past F is
+    // no digit.
+    {"0H", 0, 0},
+    {"0FFH", 255, 0},
+    {"0ffffH", 0xFFFFu, 0},
+    {"0FFFFFFFH", 0x0FFFFFFFu, 0},
+    {"0FFFFFFFFH", 0xFFFFFFFFu, 0},
+    {"01FFFFFFFFH", 0xFFFFFFFFu, 0},
+    {"0FGH", 15, 43},
 };
 
 class NumberTest : public ::testing::TestWithParam<NumberCase> {};
