@@ -1,9 +1,16 @@
 // Macros: definitions stored in the first pass, expansions with parameter substitution.
+#include <bit>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "tmk.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace tmk {
 
@@ -143,6 +150,23 @@ void TTmk::StartExpansion(SymbolRecord* symbol) {
     actualCursor.start = actualCursor.current = actualText;
     macroLine = first->next;
     if (!macroLine) sourceMode = kReadingFiles;
+    // Every line of the expansion substitutes the same parameters: taken from the lists once here.
+    parametersTaken = false;
+    try {
+        expansionParameters.clear();
+        Cursor formals = formalCursor, actuals = actualCursor;
+        char formal[kMacroTextCapacity];
+        char actual[kMacroTextCapacity];
+        for (;;) {
+            int formalEnd = TakeParameter(formals, formal, sizeof formal);
+            int actualEnd = TakeParameter(actuals, actual, sizeof actual);
+            if (formal[0] != '\0') expansionParameters.emplace_back(formal, actual);
+            if (formalEnd != ',' || actualEnd != ',') break;
+        }
+        parametersTaken = true;
+    } catch (const std::bad_alloc&) {
+        // Each line takes them from the lists again.
+    }
 }
 
 // Replaces each occurrence of formal in line by actual, with no regard to word boundaries; the
@@ -151,9 +175,41 @@ void TTmk::SubstituteParameter(const char* formal, const char* actual) {
     size_t formalLength = strlen(formal);
     size_t actualLength = strlen(actual);
     size_t length = strlen(line);
-    for (size_t i = 0; line[i] != '\n' && line[i] != '\0';) {
-        bool match = caseSensitive != kOff ? strncmp(line + i, formal, formalLength) == 0
-                                           : strncasecmp(line + i, formal, formalLength) == 0;
+    // The first character is compared before the call, as the call compares it: case folded as the
+    // locale folds it. An ASCII character folds to itself or its other case, or to no ASCII one;
+    // another character may fold to anything, and is left to the call.
+    const bool folded = caseSensitive == kOff;
+    const int first = static_cast<unsigned char>(formal[0]);
+    const int firstFolded = folded ? tolower(first) : first;
+    const bool quick = !folded || (first < 0x80 && firstFolded < 0x80);
+    auto candidate = [&](int c) {
+        return !folded ? c == first : !quick || c >= 0x80 || (c | 0x20) == (firstFolded | 0x20);
+    };
+    for (size_t i = 0;;) {
+        // On to the next candidate or the end of the line.
+#ifdef __SSE2__
+        if (quick) {
+            const __m128i target = _mm_set1_epi8(static_cast<char>(folded ? firstFolded | 0x20 : first));
+            const __m128i fold = _mm_set1_epi8(folded ? 0x20 : 0);
+            for (; i + 16 <= kLineCapacity; i += 16) {
+                __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+                unsigned stops = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, fold), target),
+                                                   _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')),
+                                                                _mm_cmpeq_epi8(x, _mm_setzero_si128())))));
+                if (folded) stops |= static_cast<unsigned>(_mm_movemask_epi8(x)); // from 128 on
+                if (stops) {
+                    i += static_cast<size_t>(std::countr_zero(stops));
+                    break;
+                }
+            }
+        }
+#endif
+        while (line[i] != '\n' && line[i] != '\0' && !candidate(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (line[i] == '\n' || line[i] == '\0') break;
+        bool match = (folded ? strncasecmp(line + i, formal, formalLength)
+                             : strncmp(line + i, formal, formalLength)) == 0;
         if (match) {
             size_t tail = length - i - formalLength; // characters after the formal, terminator excluded
             size_t room = kLineCapacity - 1 - i;     // characters that can still stand from i on
@@ -194,15 +250,20 @@ void TTmk::NextExpansionLine() {
         return;
     }
     CopyBounded(line, macroLine->text, kLineCapacity);
-    formalCursor.current = formalCursor.start;
-    actualCursor.current = actualCursor.start;
-    char formal[kMacroTextCapacity];
-    char actual[kMacroTextCapacity];
-    for (;;) {
-        int formalEnd = TakeParameter(formalCursor, formal, sizeof formal);
-        int actualEnd = TakeParameter(actualCursor, actual, sizeof actual);
-        if (formal[0] != '\0') SubstituteParameter(formal, actual);
-        if (formalEnd != ',' || actualEnd != ',') break;
+    if (parametersTaken) {
+        for (const auto& [formal, actual] : expansionParameters)
+            SubstituteParameter(formal.c_str(), actual.c_str());
+    } else {
+        formalCursor.current = formalCursor.start;
+        actualCursor.current = actualCursor.start;
+        char formal[kMacroTextCapacity];
+        char actual[kMacroTextCapacity];
+        for (;;) {
+            int formalEnd = TakeParameter(formalCursor, formal, sizeof formal);
+            int actualEnd = TakeParameter(actualCursor, actual, sizeof actual);
+            if (formal[0] != '\0') SubstituteParameter(formal, actual);
+            if (formalEnd != ',' || actualEnd != ',') break;
+        }
     }
     macroLine = macroLine->next;
     if (!macroLine) {

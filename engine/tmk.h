@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "name_index.h"
@@ -530,6 +532,10 @@ class TTmk {
     int16_t expansionNumber = 0;
     char formalText[kLineCapacity] = {};
     char actualText[kLineCapacity] = {};
+    // The expansion's formal and actual parameters, taken from those texts once for all of its lines
+    // (while `parametersTaken`; else each line takes them again).
+    std::vector<std::pair<std::string, std::string>> expansionParameters;
+    bool parametersTaken = false;
     // First stored line of every macro; a macro's value is its index here.
     std::vector<MacroLine*> macroBodies;
     uint32_t expansionLines = 0;    // lines replayed since reading last came from a file

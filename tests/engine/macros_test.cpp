@@ -45,6 +45,21 @@ TEST(Macros, FormalsMatchIgnoringCaseWhenFolding) {
     EXPECT_EQ(Label(r, "W"), 6);
 }
 
+TEST(Macros, FormalsAreFoundAnywhereInALongLine) {
+    // Past the 16th and 32nd characters, in either case, next to characters from 128 on, and at the
+    // end of the line; each expansion takes its own arguments on every line.
+    const std::string body = "M\tMACRO\tPQ,R\n"
+                             "V\tEQU\t1+2+3+4+5+6+7+8+9+PQ+R\n"
+                             "W\tEQU\t0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+pq\n"
+                             "X\tEQU\t\"\xE9\"+r ; \xE9\xE9 PQ\n"
+                             "\tENDM\n";
+    auto r = Assemble(body + "\tM\t10,20\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(Label(r, "V"), 45 + 10 + 20);
+    EXPECT_EQ(Label(r, "W"), 10);
+    EXPECT_EQ(Label(r, "X"), 0xE9 + 20);
+}
+
 TEST(Macros, LabelsAreLocalToTheirExpansion) {
     auto r = Assemble("M\tMACRO\nL\nLV\tSETL\tL\n\tENDM\n\tM\n\tORG\t5\n\tM\nV\tEQU\tL\n");
     EXPECT_EQ(r.errors, 0) << r.errorFile;
