@@ -63,6 +63,28 @@ struct ValuesCase {
     std::string object;
 };
 
+// Each body after a 6502 CPU line, object format BIN8 and ORG 0: its object, and no error.
+template <size_t N> void ExpectObjects(const ValuesCase (&cases)[N]) {
+    for (const ValuesCase& c : cases) {
+        auto r = Assemble(std::string("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n") + c.body,
+                          ObjectOnly());
+        EXPECT_EQ(r.object, c.object) << c.name;
+        EXPECT_EQ(r.errors, 0) << c.name << "\n" << r.errorFile;
+    }
+}
+
+// A body that defines a label twice: every later pass finds its value changed at both lines.
+void ExpectValueChangedAt(const char* body, unsigned first, unsigned second) {
+    auto r =
+        Assemble(std::string("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n") + body, ObjectOnly());
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 2u) << r.errorFile;
+    EXPECT_EQ(errors[0].line, first);
+    EXPECT_EQ(errors[1].line, second);
+    EXPECT_EQ(errors[0].code, 32u);
+    EXPECT_EQ(errors[1].code, 32u);
+}
+
 TEST(KnownRuns, LinesWhoseBytesFollowFromLabelsReadBeforeJoinTheRuns) {
     // Lines whose operand is a label defined before them are taken in runs with their neighbours where
     // the label has the value the first pass read and the run starts at the same address.
@@ -88,12 +110,7 @@ TEST(KnownRuns, LinesWhoseBytesFollowFromLabelsReadBeforeJoinTheRuns) {
          Bytes({0xEA, 0xAD, 0x00, 0x01, 0xA9, 0x01, 0xA9, 0x01, 0xD0, 0xF6, 0xA9, 0x01}) +
              std::string(0x100 - 12, '\xFF') + Bytes({0x60})},
     };
-    for (const ValuesCase& c : cases) {
-        auto r = Assemble(std::string("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n") + c.body,
-                          ObjectOnly());
-        EXPECT_EQ(r.object, c.object) << c.name;
-        EXPECT_EQ(r.errors, 0) << c.name << "\n" << r.errorFile;
-    }
+    ExpectObjects(cases);
 }
 
 TEST(KnownRuns, LinesThatDefineLabelsAndDataLinesJoinTheRuns) {
@@ -124,22 +141,10 @@ TEST(KnownRuns, LinesThatDefineLabelsAndDataLinesJoinTheRuns) {
         {"data moved", "    LDA FWD\n    DWL $\n    DFB 1,2\n    ORG 0100H\nFWD: RTS\n",
          Bytes({0xAD, 0x00, 0x01, 0x03, 0x00, 0x01, 0x02}) + std::string(0x100 - 7, '\xFF') + Bytes({0x60})},
     };
-    for (const ValuesCase& c : cases) {
-        auto r = Assemble(std::string("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n") + c.body,
-                          ObjectOnly());
-        EXPECT_EQ(r.object, c.object) << c.name;
-        EXPECT_EQ(r.errors, 0) << c.name << "\n" << r.errorFile;
-    }
+    ExpectObjects(cases);
     // A defined twice in a run of three lines: the second definition gives A the address 2, and every
     // later pass finds the value changed at both (0 at line 4, 2 at line 6), as without runs.
-    auto r = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\nA: NOP\n    NOP\nA: NOP\n",
-                      ObjectOnly());
-    auto errors = ParseErrors(r.errorFile);
-    ASSERT_EQ(errors.size(), 2u) << r.errorFile;
-    EXPECT_EQ(errors[0].line, 4u);
-    EXPECT_EQ(errors[1].line, 6u);
-    EXPECT_EQ(errors[0].code, 32u);
-    EXPECT_EQ(errors[1].code, 32u);
+    ExpectValueChangedAt("A: NOP\n    NOP\nA: NOP\n", 4, 6);
 }
 
 TEST(KnownRuns, LinesWithoutAnOperationJoinTheRuns) {
@@ -153,22 +158,10 @@ TEST(KnownRuns, LinesWithoutAnOperationJoinTheRuns) {
         {"label moved", "    LDA FWD\n; A follows\nA:\n\n    JMP A ; back\n    ORG 0100H\nFWD: RTS\n",
          Bytes({0xAD, 0x00, 0x01, 0x4C, 0x03, 0x00}) + std::string(0x100 - 6, '\xFF') + Bytes({0x60})},
     };
-    for (const ValuesCase& c : cases) {
-        auto r = Assemble(std::string("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n") + c.body,
-                          ObjectOnly());
-        EXPECT_EQ(r.object, c.object) << c.name;
-        EXPECT_EQ(r.errors, 0) << c.name << "\n" << r.errorFile;
-    }
+    ExpectObjects(cases);
     // A alone on its line twice: as for labelled instruction lines, every later pass finds the value
     // changed at both (0 at line 4, 1 at line 7).
-    auto r = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\nA:\n    NOP\n\nA:\n    NOP\n",
-                      ObjectOnly());
-    auto errors = ParseErrors(r.errorFile);
-    ASSERT_EQ(errors.size(), 2u) << r.errorFile;
-    EXPECT_EQ(errors[0].line, 4u);
-    EXPECT_EQ(errors[1].line, 7u);
-    EXPECT_EQ(errors[0].code, 32u);
-    EXPECT_EQ(errors[1].code, 32u);
+    ExpectValueChangedAt("A:\n    NOP\n\nA:\n    NOP\n", 4, 7);
 }
 
 TEST(KnownRuns, ALargeMainFileGivesTheBytesItsLinesGiveIncluded) {
