@@ -107,29 +107,29 @@ check() {
 }
 
 for cpu in $CPUS; do
-  for style in $STYLES; do
-    kind=$cpu
-    [ "$style" = plain ] || kind="$cpu $style"
-    for c in $CASES; do
-        lines=${c%%:*}
-        labels=${c##*:}
-        d=$work/$cpu-$style-$lines-$labels
-        python3 "$here/gen_program.py" "$cpu" "$lines" "$labels" "$d" --style "$style"
-        if [ "$cpu" = z80 ]; then cp "$root/tables/Z80.TBL" "$d/"; else cp "$root/tables/6502.TBL" "$d/"; fi
-        check "$d"
-        echo "$kind $lines lines, $labels labels: outputs agree" >&2
-        measure tmk "$lines" no "$d" "$tmk tmk.asm -H tmk.hex"
-        measure tmk "$lines" yes "$d" "$tmk tmk.asm -L tmk.lst -H tmk.hex"
-        if [ "$cpu" = z80 ]; then
-            measure gas "$lines" no "$d" "z80-unknown-coff-as -march=z80 -o gas.o gas.s"
-            measure gas "$lines" yes "$d" "z80-unknown-coff-as -march=z80 -al=gas.lst -o gas.o gas.s"
-            measure pasmo "$lines" no "$d" "pasmo --bin pasmo.asm pasmo.out"
-        else
-            measure 64tass "$lines" no "$d" "64tass --m65xx -q -X -Wno-wrap-pc --nostart -b -o 64tass.out 64tass.asm"
-            measure 64tass "$lines" yes "$d" "64tass --m65xx -q -X -Wno-wrap-pc --nostart -b -o 64tass.out -L 64tass.lst 64tass.asm"
-        fi
+    for style in $STYLES; do
+        kind=$cpu
+        [ "$style" = plain ] || kind="$cpu $style"
+        for c in $CASES; do
+            lines=${c%%:*}
+            labels=${c##*:}
+            d=$work/$cpu-$style-$lines-$labels
+            python3 "$here/gen_program.py" "$cpu" "$lines" "$labels" "$d" --style "$style"
+            if [ "$cpu" = z80 ]; then cp "$root/tables/Z80.TBL" "$d/"; else cp "$root/tables/6502.TBL" "$d/"; fi
+            check "$d"
+            echo "$kind $lines lines, $labels labels: outputs agree" >&2
+            measure tmk "$lines" no "$d" "$tmk tmk.asm -H tmk.hex"
+            measure tmk "$lines" yes "$d" "$tmk tmk.asm -L tmk.lst -H tmk.hex"
+            if [ "$cpu" = z80 ]; then
+                measure gas "$lines" no "$d" "z80-unknown-coff-as -march=z80 -o gas.o gas.s"
+                measure gas "$lines" yes "$d" "z80-unknown-coff-as -march=z80 -al=gas.lst -o gas.o gas.s"
+                measure pasmo "$lines" no "$d" "pasmo --bin pasmo.asm pasmo.out"
+            else
+                measure 64tass "$lines" no "$d" "64tass --m65xx -q -X -Wno-wrap-pc --nostart -b -o 64tass.out 64tass.asm"
+                measure 64tass "$lines" yes "$d" "64tass --m65xx -q -X -Wno-wrap-pc --nostart -b -o 64tass.out -L 64tass.lst 64tass.asm"
+            fi
+        done
     done
-  done
 done
 
 python3 "$here/table.py" "$results"
