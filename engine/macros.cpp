@@ -34,6 +34,19 @@ int TakeParameter(Cursor& cursor, char* out, size_t size) {
     return delimiter;
 }
 
+// Calls `each(formal, actual)` for every pair of the lists at the two cursors that has a formal (the
+// cursors are copies).
+template <class Each> void ForEachParameter(Cursor formals, Cursor actuals, Each each) {
+    char formal[kMacroTextCapacity];
+    char actual[kMacroTextCapacity];
+    for (;;) {
+        int formalEnd = TakeParameter(formals, formal, sizeof formal);
+        int actualEnd = TakeParameter(actuals, actual, sizeof actual);
+        if (formal[0] != '\0') each(formal, actual);
+        if (formalEnd != ',' || actualEnd != ',') break;
+    }
+}
+
 void CopyBounded(char* destination, const char* source, size_t size) {
     size_t n = strlen(source);
     if (n >= size) n = size - 1;
@@ -154,15 +167,9 @@ void TTmk::StartExpansion(SymbolRecord* symbol) {
     parametersTaken = false;
     try {
         expansionParameters.clear();
-        Cursor formals = formalCursor, actuals = actualCursor;
-        char formal[kMacroTextCapacity];
-        char actual[kMacroTextCapacity];
-        for (;;) {
-            int formalEnd = TakeParameter(formals, formal, sizeof formal);
-            int actualEnd = TakeParameter(actuals, actual, sizeof actual);
-            if (formal[0] != '\0') expansionParameters.emplace_back(formal, actual);
-            if (formalEnd != ',' || actualEnd != ',') break;
-        }
+        ForEachParameter(formalCursor, actualCursor, [this](const char* formal, const char* actual) {
+            expansionParameters.emplace_back(formal, actual);
+        });
         parametersTaken = true;
     } catch (const std::bad_alloc&) {
         // Each line takes them from the lists again.
@@ -254,16 +261,9 @@ void TTmk::NextExpansionLine() {
         for (const auto& [formal, actual] : expansionParameters)
             SubstituteParameter(formal.c_str(), actual.c_str());
     } else {
-        formalCursor.current = formalCursor.start;
-        actualCursor.current = actualCursor.start;
-        char formal[kMacroTextCapacity];
-        char actual[kMacroTextCapacity];
-        for (;;) {
-            int formalEnd = TakeParameter(formalCursor, formal, sizeof formal);
-            int actualEnd = TakeParameter(actualCursor, actual, sizeof actual);
-            if (formal[0] != '\0') SubstituteParameter(formal, actual);
-            if (formalEnd != ',' || actualEnd != ',') break;
-        }
+        ForEachParameter(formalCursor, actualCursor, [this](const char* formal, const char* actual) {
+            SubstituteParameter(formal, actual);
+        });
     }
     macroLine = macroLine->next;
     if (!macroLine) {

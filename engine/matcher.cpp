@@ -401,6 +401,15 @@ struct ResumeTrie {
 // 16 bytes from kTextMasks + 16 - n keep the first n bytes of a block.
 alignas(16) constexpr unsigned char kTextMasks[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// The characters of a block that are blanks (space or tab): all ones there; and as a mask, bit i for
+// character i.
+inline __m128i BlanksOf(__m128i x) {
+    return _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
+}
+inline unsigned BlankMask(__m128i x) {
+    return static_cast<unsigned>(_mm_movemask_epi8(BlanksOf(x)));
+}
 #endif
 
 // Lines whose outcome follows from their text alone (no label, no location counter, every attempt
@@ -452,9 +461,7 @@ class ResultMemo {
                 // The characters from the blanks at the end on are no part of the text.
                 int length = at;
                 if (at > 0 && TTmk::IsBlank(text[at - 1])) {
-                    unsigned blanks = static_cast<unsigned>(
-                        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
-                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
+                    unsigned blanks = BlankMask(chunk);
                     unsigned others = ~blanks & ((1u << at) - 1);
                     length = others ? 32 - std::countl_zero(others) : 0;
                 }
@@ -492,9 +499,7 @@ class ResultMemo {
                 p = end;
                 while (end - text >= 16) {
                     __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-                    unsigned blanks = static_cast<unsigned>(
-                        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
-                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
+                    unsigned blanks = BlankMask(chunk);
                     if (unsigned others = ~blanks & 0xFFFFu) {
                         end += 16 - std::countl_zero(others); // past its last character that is no blank
                         break;
@@ -2211,9 +2216,8 @@ inline bool BlankOrCount(const char* from, const char* to, const char* readable)
 #ifdef __SSE2__
     for (; to - from > 0 && readable - from >= 16; from += 16) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))),
-            _mm_cmpeq_epi8(x, _mm_set1_epi8('`')))));
+        unsigned found = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(BlanksOf(x), _mm_cmpeq_epi8(x, _mm_set1_epi8('`')))));
         if (to - from < 16) found &= (1u << (to - from)) - 1;
         if (found) return true;
     }
@@ -2802,14 +2806,18 @@ void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8
 }
 
 // Out of line: the statement code that calls it for every instruction line stays inline in the pass loop.
+// As for a line taken whole from a remembered outcome, and the line ended without an error.
+bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
+    defines = nullptr;
+    return pass == 1 && lineLength != 0 && fileTop == 0 && lineError == 0 && condState == 0 &&
+           alignment <= 1 && wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles &&
+           LabelForRun(defines);
+}
+
 [[gnu::noinline]] void TTmk::NoteKeptLine() {
     MatchCache* cache = matchCache.get();
-    // As for a line taken whole from a remembered outcome, and the match ended without an error.
-    const SymbolRecord* defines = nullptr;
-    if (!cache || pass != 1 || lineLength == 0 || fileTop != 0 || lineError != 0 || codeOverflow ||
-        codeCount < 0 || codeCount > kCodeCells || condState != 0 || alignment > 1 || wordLength > 1 ||
-        cutErrorAt || sourceMode != kReadingFiles || !LabelForRun(defines))
-        return;
+    const SymbolRecord* defines;
+    if (!cache || codeOverflow || codeCount < 0 || codeCount > kCodeCells || !RunMayHoldLine(defines)) return;
     uint8_t bytes[kCodeCells];
     for (int i = 0; i < codeCount; ++i)
         bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
@@ -2818,11 +2826,8 @@ void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8
 
 [[gnu::noinline]] void TTmk::NoteEmptyLine() {
     MatchCache* cache = matchCache.get();
-    const SymbolRecord* defines = nullptr;
-    if (!cache || cache->generation != tableGeneration || lineLength == 0 || fileTop != 0 || lineError != 0 ||
-        listStream || condState != 0 || alignment > 1 || wordLength > 1 || cutErrorAt ||
-        sourceMode != kReadingFiles || !LabelForRun(defines))
-        return;
+    const SymbolRecord* defines;
+    if (!cache || cache->generation != tableGeneration || listStream || !RunMayHoldLine(defines)) return;
     NoteRunLine(*cache, nullptr, 0, KnownRuns::kEmpty, defines);
 }
 

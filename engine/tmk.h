@@ -607,6 +607,9 @@ class TTmk {
         bool data; // a data line: no instruction line, and its items may read the location counter
     };
     ValuesRead valuesRead = {-1, {}, {}, false};
+    // Whether the first pass may note the line just processed for a run (see KnownRuns), and the label
+    // it defines there.
+    bool RunMayHoldLine(const SymbolRecord*& defines) const;
     void NoteKeptLine();  // the line, where a run may hold it
     void NoteEmptyLine(); // a line without an operation (blank, a comment, a label alone), likewise
     void NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8_t kind,
