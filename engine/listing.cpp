@@ -42,6 +42,32 @@ uint64_t NameHead(const char* name) {
     return head;
 }
 
+struct SortedLabel {
+    uint64_t head; // eight characters of the name from the offset being sorted on
+    const SymbolRecord* record;
+};
+
+// Orders [begin, end), whose names agree in their first `offset` characters and whose heads hold the
+// eight after those, as strcmp orders the names, equal names staying in their order. A sort that read
+// the names at each comparison would miss the caches at each one where hundreds of thousands of labels
+// begin alike ("read_keys_"): the names are read once per eight characters that their neighbours share.
+void SortByName(SortedLabel* begin, SortedLabel* end, size_t offset) {
+    std::stable_sort(begin, end, [](const SortedLabel& a, const SortedLabel& b) { return a.head < b.head; });
+    for (SortedLabel* run = begin; run != end;) {
+        SortedLabel* after = run + 1;
+        while (after != end && after->head == run->head)
+            ++after;
+        // A head whose last character is the terminator's zero holds the end of the name: the names of
+        // the run are equal.
+        if (after - run > 1 && (run->head & 0xFF) != 0) {
+            for (SortedLabel* label = run; label != after; ++label)
+                label->head = NameHead(label->record->name() + offset + 8);
+            SortByName(run, after, offset + 8);
+        }
+        run = after;
+    }
+}
+
 } // namespace
 
 // The glibc calls without the lock serve here, where the library offers them.
@@ -162,27 +188,31 @@ void TTmk::PageCheck() {
 
 void TTmk::ListSymbols() {
     if (listStream && listThisLine) {
-        // Sorted by name, equal names in chain order. A sort of hundreds of thousands of labels that
-        // read every name it compares misses the caches at each comparison: the first eight characters
-        // are compared from the array instead, as a number that orders as strcmp orders them.
-        struct Sorted {
-            uint64_t head;
-            const SymbolRecord* record;
-        };
-        std::vector<Sorted> labels;
-        for (SymbolRecord* head : tables[3])
-            for (const SymbolRecord* r = head; r; r = r->next)
+        // Sorted by name, equal names in chain order.
+        // The chains are walked side by side, a record of each in turn: a walk down one chain waits for
+        // each record to come from memory before it can ask for the next. Equal names share a chain,
+        // whose order the walk keeps.
+        std::vector<SortedLabel> labels;
+        const SymbolRecord* walks[256];
+        size_t walking = 0;
+        for (const SymbolRecord* head : tables[3])
+            if (head) walks[walking++] = head;
+        while (walking != 0) {
+            size_t kept = 0;
+            for (size_t i = 0; i < walking; ++i) {
+                const SymbolRecord* r = walks[i];
                 if ((r->kind & kClassMask) == kClassLabel) labels.push_back({NameHead(r->name()), r});
-        std::stable_sort(labels.begin(), labels.end(), [](const Sorted& a, const Sorted& b) {
-            if (a.head != b.head) return a.head < b.head;
-            return strcmp(a.record->name(), b.record->name()) < 0;
-        });
+                if (r->next) walks[kept++] = r->next;
+            }
+            walking = kept;
+        }
+        SortByName(labels.data(), labels.data() + labels.size(), 0);
         // Each entry is "%04lX" or "%08lX" of the value and "  %-17s  " of the name, put together
         // directly: a program may have hundreds of thousands of labels.
         size_t count = 0;
         int digits = addressDigits < 5 ? 4 : 8;
         std::string entry;
-        for (const Sorted& sorted : labels) {
+        for (const SortedLabel& sorted : labels) {
             const SymbolRecord* r = sorted.record;
             uint32_t value = static_cast<uint32_t>(r->value);
             char hex[8];

@@ -79,6 +79,15 @@ TEST(Listing, LabelTableOrdersNamesBeyondTheirFirstEightCharacters) {
                                            "00000000  ABCDEFGHI1         00000000  ABCDEFGHI2         "
                                            "00000000  ABCDEFGHJ          \n"
                                            "00000000  B                  \n\f");
+    // Sixteen characters alike and more, and the end of a name at the end of a block of eight.
+    r = Assemble(
+        "ABCDEFGHIJKLMNOPQ2\nABCDEFGHIJKLMNOPQ\nABCDEFGHIJKLMNOP\nABCDEFGHIJKLMNOPQ1\nABCDEFGHIJKLMNOO\n");
+    start = r.listing.find('\f');
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_EQ(r.listing.substr(start + 1),
+              "00000000  ABCDEFGHIJKLMNOO   00000000  ABCDEFGHIJKLMNOP   "
+              "00000000  ABCDEFGHIJKLMNOPQ  \n"
+              "00000000  ABCDEFGHIJKLMNOPQ1  00000000  ABCDEFGHIJKLMNOPQ2  \n\f");
 }
 
 TEST(Listing, LongLabelNamesAreNotCut) {
