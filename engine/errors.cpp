@@ -1,4 +1,7 @@
 // Error reporting: the message table, line errors, fatal errors and the error stream.
+#include <cstdio>
+#include <cstring>
+
 #include "tmk.h"
 
 namespace tmk {
@@ -93,22 +96,65 @@ void TTmk::FatalError(uint16_t code) {
 
 // The error part of a listed line: under the line in the listing, then counted and written to the
 // error stream (preceded by the listing-style line when that stream is the console).
+namespace {
+
+char* PutDecimal(char* out, unsigned long value) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+// "PATH(LINE,COLUMN): Error CODE - MESSAGE" and the newline, put together without the formatter where
+// they fit the buffer: a phase pass may report every label of a long program.
+void WriteErrorLine(FILE* stream, const char* path, unsigned long line, unsigned column, unsigned code,
+                    const char* message) {
+    char text[512];
+    size_t pathLength = strlen(path), messageLength = strlen(message);
+    if (pathLength + messageLength + 64 > sizeof text) {
+        fprintf(stream, "%s(%lu,%u): Error %u - %s\n", path, line, column, code, message);
+        return;
+    }
+    char* p = text;
+    memcpy(p, path, pathLength);
+    p += pathLength;
+    *p++ = '(';
+    p = PutDecimal(p, line);
+    *p++ = ',';
+    p = PutDecimal(p, column);
+    memcpy(p, "): Error ", 9);
+    p = PutDecimal(p + 9, code);
+    memcpy(p, " - ", 3);
+    memcpy(p + 3, message, messageLength);
+    p += 3 + messageLength;
+    *p++ = '\n';
+    WriteOwned(text, static_cast<size_t>(p - text), stream);
+}
+
+} // namespace
+
 void TTmk::WriteLineError(const char* prefix) {
     const FileEntry* file = CurrentFile();
     if (!file) file = &fileStack[0];
     unsigned long lineNumber = file->lineNumber;
     if (listStream && listThisLine && lineError != 0) {
-        fprintf(listStream, "%s(%lu,%u): Error %d - %s\n", file->path, lineNumber, lineErrorColumn,
-                static_cast<int>(lineError), Message(lineError));
+        WriteErrorLine(listStream, file->path, lineNumber, lineErrorColumn, lineError, Message(lineError));
         PageCheck();
         CheckListStream();
     }
     if (lineError == 0) return;
     ++errorCount;
     if (fileTop >= 0) ++fileStack[fileTop].errors;
-    if (!ErrorStreamIsFile()) fprintf(errorStream, "%s%s", prefix, rawLine);
-    fprintf(errorStream, "%s(%lu,%u): Error %u - %s\n", file->path, lineNumber, lineErrorColumn,
-            static_cast<unsigned>(lineError), Message(lineError));
+    if (!ErrorStreamIsFile()) {
+        WriteOwned(prefix, strlen(prefix), errorStream);
+        WriteOwned(rawLine, strlen(rawLine), errorStream);
+    }
+    WriteErrorLine(errorStream, file->path, lineNumber, lineErrorColumn, lineError, Message(lineError));
 }
 
 } // namespace tmk
