@@ -21,7 +21,12 @@ do ("copy_block_17"), a third of them alone on their line, numbers in hexadecima
 line in seven, blank lines and comment lines between the lines, and tabs for the indentation of half of
 them. The bytes are those of the plain style.
 
-usage: gen_program.py CPU LINES LABELS OUTDIR [--seed S] [--style plain|written]
+With --forward P a share P of the operands that could take a shorter form (6502 zero page, which the
+plain programs only give labels defined before them) name any label of their segment, as real programs
+name the tables they define further on: tmk reads such a forward reference as zero page in the first
+pass and as absolute in the second, and settles the addresses in a phase-error pass.
+
+usage: gen_program.py CPU LINES LABELS OUTDIR [--seed S] [--style plain|written] [--forward P]
   CPU is z80 or 6502; writes OUTDIR/tmk.asm and, for z80, OUTDIR/gas.s and OUTDIR/pasmo.asm, for 6502,
   OUTDIR/64tass.asm; also OUTDIR/segments (the first line number, 1-based, of every segment in pasmo.asm).
 """
@@ -149,8 +154,9 @@ def plan(cpu, lines, labels, rng, written=False):
     return out
 
 
-def fill(cpu, program, rng):
-    """Chooses the operands; returns the texts per syntax."""
+def fill(cpu, program, rng, forward=0.0):
+    """Chooses the operands; returns the texts per syntax. `forward`: the share of the operands that
+    could take a shorter form ({LB}: 6502 zero page) that name any label of the segment, ahead too."""
     labelled = [p for p in program if p.label]  # in address order within each segment
     by_segment = {}
     for p in labelled:
@@ -168,7 +174,9 @@ def fill(cpu, program, rng):
                 text = p.template[2]["tmk"]
             else:
                 f["T"] = rng.choice(near).label
-        if "{LB}" in text:
+        if "{LB}" in text and forward and seg and rng.random() < forward:
+            f["LB"] = rng.choice(seg).label
+        elif "{LB}" in text:
             back = [q for q in seg if q.address < p.address]
             if not back:
                 p.template = (size, 0, replacement(cpu, size))
@@ -322,12 +330,15 @@ def main():
     ap.add_argument("outdir")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--style", choices=["plain", "written"], default="plain")
+    # Real programs name their data tables before they define them: a 6502 forward reference is read as
+    # zero page in the first pass and as absolute in the second, and a phase-error pass follows.
+    ap.add_argument("--forward", type=float, default=0.0)
     a = ap.parse_args()
     os.makedirs(a.outdir, exist_ok=True)
     rng = random.Random(a.seed)
     written = a.style == "written"
     program = plan(a.cpu, a.lines, a.labels, rng, written)
-    fill(a.cpu, program, rng)
+    fill(a.cpu, program, rng, a.forward)
     write(a.cpu, program, a.outdir, a.seed, written)
 
 

@@ -10,7 +10,10 @@
 #              CPUS   "z80 6502" (default)
 #              STYLES "plain written" (default): the programs as generated, and the same programs as
 #                     people write them (named labels, hexadecimal, comments, blank lines, tabs; see
-#                     gen_program.py); the table names the second kind "CPU written"
+#                     gen_program.py); the table names the second kind "CPU written". "forward" adds
+#                     6502 programs whose zero-page-capable operands name labels ahead half of the time
+#                     (gen_program.py --forward 0.5), as real programs name their tables: tmk then runs
+#                     a phase-error pass ("6502 forward")
 #              RUNS   hyperfine runs per command (default 5; 3 from 500000 lines up)
 #              KEEP   a folder to keep the generated programs and outputs in
 #
@@ -110,11 +113,16 @@ for cpu in $CPUS; do
     for style in $STYLES; do
         kind=$cpu
         [ "$style" = plain ] || kind="$cpu $style"
+        generate=(--style "$style")
+        if [ "$style" = forward ]; then
+            [ "$cpu" = 6502 ] || continue # the Z80 has no shorter form for an address to fall back to
+            generate=(--style plain --forward 0.5)
+        fi
         for c in $CASES; do
             lines=${c%%:*}
             labels=${c##*:}
             d=$work/$cpu-$style-$lines-$labels
-            python3 "$here/gen_program.py" "$cpu" "$lines" "$labels" "$d" --style "$style"
+            python3 "$here/gen_program.py" "$cpu" "$lines" "$labels" "$d" "${generate[@]}"
             if [ "$cpu" = z80 ]; then cp "$root/tables/Z80.TBL" "$d/"; else cp "$root/tables/6502.TBL" "$d/"; fi
             check "$d"
             echo "$kind $lines lines, $labels labels: outputs agree" >&2
