@@ -29,11 +29,12 @@ sources=()
 for f in "$root"/tables/vectors/*.asm "$root"/examples/*.asm; do sources+=("$f"); done
 while IFS= read -r f; do sources+=("$f"); done < <(find "$root/tests" -type f \( -iname '*.asm' -o -iname '*.src' \) | sort)
 gen=$work/generated
+# The last one names labels ahead where a zero-page form exists: three passes, phase errors in the second.
 for program in "z80 20000 10000 plain" "z80 30000 15000 plain" "6502 20000 10000 plain" "6502 30000 3000 plain" \
-    "z80 20000 2000 written" "6502 20000 2000 written"; do
+    "z80 20000 2000 written" "6502 20000 2000 written" "6502 20000 2000 plain 0.5"; do
     set -- $program
-    python3 "$here/gen_program.py" "$1" "$2" "$3" "$gen/$1-$2-$4" --style "$4"
-    sources+=("$gen/$1-$2-$4/tmk.asm")
+    python3 "$here/gen_program.py" "$1" "$2" "$3" "$gen/$1-$2-$4-${5:-0}" --style "$4" --forward "${5:-0}"
+    sources+=("$gen/$1-$2-$4-${5:-0}/tmk.asm")
 done
 
 formats="- BIN8 BIN16 BIN32 INT8 INHX8M INT16 MOT8 MOT16 MOT32"
