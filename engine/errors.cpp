@@ -94,8 +94,6 @@ void TTmk::FatalError(uint16_t code) {
         RaiseOutsideLine(code);
 }
 
-// The error part of a listed line: under the line in the listing, then counted and written to the
-// error stream (preceded by the listing-style line when that stream is the console).
 namespace {
 
 char* PutDecimal(char* out, unsigned long value) {
@@ -138,6 +136,8 @@ void WriteErrorLine(FILE* stream, const char* path, unsigned long line, unsigned
 
 } // namespace
 
+// The error part of a listed line: under the line in the listing, then counted and written to the
+// error stream (preceded by the listing-style line when that stream is the console).
 void TTmk::WriteLineError(const char* prefix) {
     const FileEntry* file = CurrentFile();
     if (!file) file = &fileStack[0];
