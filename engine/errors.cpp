@@ -94,8 +94,6 @@ void TTmk::FatalError(uint16_t code) {
         RaiseOutsideLine(code);
 }
 
-namespace {
-
 char* PutDecimal(char* out, unsigned long value) {
     char digits[24];
     int n = 0;
@@ -107,6 +105,8 @@ char* PutDecimal(char* out, unsigned long value) {
         *out++ = digits[--n];
     return out;
 }
+
+namespace {
 
 // "PATH(LINE,COLUMN): Error CODE - MESSAGE" and the newline, put together without the formatter where
 // they fit the buffer: a phase pass may report every label of a long program.

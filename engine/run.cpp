@@ -115,17 +115,12 @@ void TTmk::SendStatus(int item, const char* format, ...) {
 // The text of "%6lu", written directly: the counts are sent every few dozen lines.
 void TTmk::SendCount(int item, unsigned long value) {
     char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
+    int n = static_cast<int>(PutDecimal(digits, value) - digits);
     int length = 0;
     for (int pad = 6 - n; pad > 0; --pad)
         statusText[length++] = ' ';
-    while (n > 0)
-        statusText[length++] = digits[--n];
-    statusText[length] = '\0';
+    memcpy(statusText + length, digits, static_cast<size_t>(n));
+    statusText[length + n] = '\0';
     ShowStatus(statusText, item);
 }
 

@@ -208,6 +208,10 @@ enum SourceMode : int16_t { kReadingFiles = 0, kStoringMacro = 2, kExpandingMacr
 // (listing.cpp).
 void WriteOwned(const char* text, size_t length, FILE* stream);
 
+// The decimal digits of `value` from `out` on, as "%lu" writes them (at most 20); returns the end
+// (errors.cpp).
+char* PutDecimal(char* out, unsigned long value);
+
 // The two upper-case hexadecimal digits of each byte: the listing's code columns and the object
 // records take one copy per byte.
 struct HexPairs {
