@@ -3,8 +3,8 @@
 
 The program has N lines, L of them labelled, with the instruction mix of ordinary code: register moves,
 immediates, indexed and absolute operands, relative branches forward and backward, calls and jumps, and
-data lines. Every instruction has one fixed size, so the layout is planned first: every branch stays in
-reach and no line changes size between passes.
+data lines. Every instruction has one fixed size in the final bytes, so the layout is planned first:
+every branch stays in reach and no line changes size between passes (but see --forward).
 
 A 16-bit CPU cannot hold a program of a million lines at one set of addresses, so the program is cut into
 segments of at most 60000 bytes that each start again at the same origin; labels stay unique and each
@@ -39,8 +39,9 @@ SEGMENT_BYTES = 60000
 REACH = 120  # branches reach -128 .. +127 from the next instruction; keep a margin
 
 # Each template: (size, weight, {syntax: text}). Fields in braces: {r} {r2} register names, {n} a byte,
-# {d} a displacement, {w} a word, {L} a label of this segment (backward only for "LB"), {T} a branch
-# target within reach. Syntax keys: "tmk", "gas", "pasmo" (Z80) or "tmk", "64tass" (6502).
+# {d} a displacement, {w} a word, {L} a label of this segment (backward only for "LB", but see
+# --forward), {T} a branch target within reach. Syntax keys: "tmk", "gas", "pasmo" (Z80) or "tmk",
+# "64tass" (6502).
 
 Z80_REGS = ["A", "B", "C", "D", "E", "H", "L"]
 Z80_PAIRS = ["BC", "DE", "HL", "SP"]
