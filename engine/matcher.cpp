@@ -627,17 +627,8 @@ class ResultMemo {
     // The hash of a longer text: eight characters at a time, the last eight overlapping those before,
     // read inside the text only.
     static uint64_t LongHash(const char* text, size_t length, bool caseSensitive) {
-        uint64_t h = 0xC2B2AE3D27D4EB4Full * (length + 1) ^ (caseSensitive ? 2 : 0);
-        auto mix = [&h](const char* at) {
-            uint64_t w;
-            memcpy(&w, at, sizeof w);
-            h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 31;
-        };
-        for (size_t i = 0; i + 8 < length; i += 8)
-            mix(text + i);
-        mix(text + length - 8);
-        h *= 0x94D049BB133111EBull;
+        uint64_t h = FinishWords(
+            MixWords(0xC2B2AE3D27D4EB4Full * (length + 1) ^ (caseSensitive ? 2 : 0), text, length));
         h ^= h >> 32;
         return h ? h : 1;
     }

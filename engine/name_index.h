@@ -18,6 +18,7 @@
 
 #include "doubling_cells.h"
 #include "large_memory.h"
+#include "word_hash.h"
 
 namespace tmk {
 
@@ -100,23 +101,16 @@ class NameIndex {
     // labels are often longer than a few characters.
     static uint32_t Hash(const char* name, size_t length) {
         uint64_t h = 0x9E3779B97F4A7C15ull * (length + 1);
-        auto mix = [&h](uint64_t w) {
-            h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 31;
-        };
         if (length >= 8) {
-            size_t i = 0;
-            for (; i + 8 < length; i += 8)
-                mix(Load<uint64_t>(name + i));
-            mix(Load<uint64_t>(name + length - 8));
+            h = MixWords(h, name, length);
         } else if (length >= 4) {
-            mix(uint64_t{Load<uint32_t>(name)} << 32 | Load<uint32_t>(name + length - 4));
+            h = MixWord(h, uint64_t{Load<uint32_t>(name)} << 32 | Load<uint32_t>(name + length - 4));
         } else if (length > 0) {
-            mix(uint64_t{static_cast<unsigned char>(name[0])} |
-                uint64_t{static_cast<unsigned char>(name[length / 2])} << 8 |
-                uint64_t{static_cast<unsigned char>(name[length - 1])} << 16);
+            h = MixWord(h, uint64_t{static_cast<unsigned char>(name[0])} |
+                               uint64_t{static_cast<unsigned char>(name[length / 2])} << 8 |
+                               uint64_t{static_cast<unsigned char>(name[length - 1])} << 16);
         }
-        h *= 0x94D049BB133111EBull;
+        h = FinishWords(h);
         return static_cast<uint32_t>(h ^ h >> 32);
     }
 
