@@ -35,7 +35,25 @@ bool BlockArena::FillsAnotherRegion() const {
     return expected >= static_cast<double>(given + kHugePageBytes);
 }
 
+void BlockArena::Give(uint8_t* block, size_t bytes) {
+    try {
+        spare.emplace_back(block, bytes);
+    } catch (const std::bad_alloc&) {
+        // Not taken again: it stays the arena's until the end.
+    }
+}
+
 uint8_t* BlockArena::Take(size_t bytes) {
+    // A block given back, where the oldest fits (the runs give theirs back in the order they take new
+    // ones of the same sizes).
+    if (firstSpare < spare.size() && spare[firstSpare].second == bytes) {
+        uint8_t* block = spare[firstSpare++].first;
+        if (firstSpare == spare.size()) {
+            spare.clear();
+            firstSpare = 0;
+        }
+        return block;
+    }
     bool carved = mainFile && bytes <= kHugePageBytes;
     if (carved && bytes <= left) {
         uint8_t* block = unused;

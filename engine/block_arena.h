@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tmk {
@@ -31,6 +32,8 @@ class BlockArena {
     bool SharesRegions() const { return mainFile != nullptr; }
     // A block of `bytes`, released with the arena; null when memory is exhausted.
     uint8_t* Take(size_t bytes);
+    // A block Take gave that its log no longer reads: Take gives it again for the same size.
+    void Give(uint8_t* block, size_t bytes);
 
   private:
     // The first region, before the logs' growth is known.
@@ -40,7 +43,9 @@ class BlockArena {
     uint8_t* unused = nullptr; // the rest of the last region
     size_t left = 0;
     size_t regions = 0;
-    uint64_t given = 0; // bytes carved from the regions
+    uint64_t given = 0;                             // bytes carved from the regions
+    std::vector<std::pair<uint8_t*, size_t>> spare; // blocks given back, in the order given
+    size_t firstSpare = 0;                          // the oldest not yet taken again
 
     // Whether the logs, growing with the main file read as they grew so far, fill another region.
     bool FillsAnotherRegion() const;

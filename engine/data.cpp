@@ -96,12 +96,13 @@ void EncodeFloat(long double value, const FloatFormat& f, uint8_t* out) {
     }
 }
 
-// What the items of a first-pass data line read, for a run of KnownRuns (see TTmk::ValuesRead): each
-// one value, where a name is a label defined before the line. Noted when the line ends without an error.
-// An item's first token is read before the expression (which takes it back): Start comes before it.
+// What the items of a data line read in a pass that notes runs, for a run of KnownRuns (see
+// TTmk::ValuesRead): each one value, where a name is a label defined before the line. Noted when the line
+// ends without an error. An item's first token is read before the expression (which takes it back): Start
+// comes before it.
 class ItemsRead {
   public:
-    explicit ItemsRead(TTmk& tmk) : t(tmk), noting(tmk.pass == 1 && !tmk.listStream) {}
+    explicit ItemsRead(TTmk& tmk) : t(tmk), noting(tmk.notesRuns && !tmk.listStream) {}
     ItemsRead(const ItemsRead&) = delete;
     ItemsRead& operator=(const ItemsRead&) = delete;
     // The flag stays set for the line as the scanner leaves it.

@@ -73,9 +73,16 @@ const char* TTmk::Message(unsigned code) {
 
 void TTmk::RecordError(uint16_t code, const char* position) {
     if (condState & 6) return; // macro definition body or false branch (127 has both bits)
-    if (code == 32) phaseError = kOn;
+    if (code == 32) {
+        phaseError = kOn;
+        // Runs are taken without a listing only; the last pass has none after it.
+        if (!notesRuns && pass >= 2 && pass < kMaxPasses && !listStream) NoteRunsForNextPass();
+    }
     if (code >= 40) expressionError = kOn;
-    if (lineError != 0) return;
+    if (lineError != 0) {
+        moreErrors = true;
+        return;
+    }
     lineError = code;
     // Columns are 1-based positions in the prepared line; a position outside it counts as column 1.
     long column = 1;

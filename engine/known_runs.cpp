@@ -45,31 +45,8 @@ void KnownRuns::Note(const Line& line) {
                    uint64_t{open.length} + line.length <= UINT32_MAX &&
                    (!line.defines || openLabels == 0 || line.labelPosition == open.firstLabel + openLabels);
     if (!extends) {
-        if (!last || last->capacity - last->used < kRunBytes + kMaxRecord) {
-            size_t capacity = !last                              ? kFirstBlockBytes
-                              : last->capacity < kLastBlockBytes ? last->capacity * 2
-                                                                 : kLastBlockBytes;
-            if (arena && arena->SharesRegions()) capacity = BlockArena::kSharedBlockBytes;
-            if (allocated + capacity > kMaxBytes) {
-                full = true;
-                return;
-            }
-            try {
-                Block fresh;
-                fresh.data = TakeLogBlock(arena, capacity);
-                if (!fresh.data) {
-                    full = true;
-                    return;
-                }
-                fresh.capacity = capacity;
-                blocks.push_back(std::move(fresh));
-            } catch (const std::bad_alloc&) {
-                full = true; // what was noted stays usable
-                return;
-            }
-            allocated += capacity;
-            last = &blocks.back();
-        }
+        if (!Reserve(kRunBytes + kMaxRecord)) return;
+        last = &blocks.back();
         if (openAt) Store(openAt, open);
         openAt = last->data.get() + last->used;
         last->used += kRunBytes;
@@ -104,6 +81,73 @@ void KnownRuns::Note(const Line& line) {
     open.kind |= static_cast<uint8_t>(line.kind & ~kEmpty);
 }
 
+bool KnownRuns::Reserve(size_t bytes) {
+    Block* last = blocks.empty() ? nullptr : &blocks.back();
+    if (last && last->capacity - last->used >= bytes) return true;
+    size_t capacity = !last                              ? kFirstBlockBytes
+                      : last->capacity < kLastBlockBytes ? last->capacity * 2
+                                                         : kLastBlockBytes;
+    if (arena && arena->SharesRegions()) capacity = BlockArena::kSharedBlockBytes;
+    if (capacity < bytes) capacity = bytes;
+    if (full || allocated + capacity > kMaxBytes) {
+        full = true;
+        return false;
+    }
+    try {
+        Block fresh;
+        fresh.data = TakeLogBlock(arena, capacity);
+        if (!fresh.data) {
+            full = true;
+            return false;
+        }
+        fresh.capacity = capacity;
+        blocks.push_back(std::move(fresh));
+    } catch (const std::bad_alloc&) {
+        full = true; // what was noted stays usable
+        return false;
+    }
+    allocated += capacity;
+    return true;
+}
+
+void KnownRuns::Append(const Run& run, const uint8_t* records) {
+    if (openAt) Store(openAt, open);
+    openAt = nullptr;
+    if (!Reserve(kRunBytes + run.recordSize)) return;
+    Block& last = blocks.back();
+    Store(last.data.get() + last.used, run);
+    memcpy(last.data.get() + last.used + kRunBytes, records, run.recordSize);
+    last.used += kRunBytes + run.recordSize;
+}
+
+void KnownRuns::AppendPassedOver(int pass, const KnownRuns& from) {
+    if (from.currentPass != pass) return; // it read nothing in this pass
+    for (size_t b = 0; b <= from.readBlock && b < from.blocks.size(); ++b) {
+        const Block& block = from.blocks[b];
+        size_t end = b < from.readBlock ? block.used : from.readAt;
+        for (size_t at = 0; at < end;) {
+            Run run = Load(block.data.get() + at);
+            Append(run, block.data.get() + at + kRunBytes);
+            at += kRunBytes + run.recordSize;
+        }
+    }
+}
+
+void KnownRuns::Release(size_t block) {
+    Block& b = blocks[block];
+    if (openAt && block + 1 == blocks.size()) openAt = nullptr; // the open run lies in the last block
+    if (arena && b.data) arena->Give(b.data.release(), b.capacity);
+    b.data.reset();
+    b.used = b.capacity = 0;
+}
+
+void KnownRuns::ReleasePassedOver(int pass) {
+    releasingIn = pass;
+    if (currentPass != pass) return; // it read nothing in this pass: its first read releases
+    for (size_t b = 0; b < readBlock && b < blocks.size(); ++b)
+        Release(b);
+}
+
 bool KnownRuns::At(int pass, uint64_t offset, Run& run, const uint8_t*& records) {
     if (pass != currentPass) {
         currentPass = pass;
@@ -113,6 +157,7 @@ bool KnownRuns::At(int pass, uint64_t offset, Run& run, const uint8_t*& records)
     while (readBlock < blocks.size()) {
         const Block& b = blocks[readBlock];
         if (readAt >= b.used) {
+            if (releasingIn == pass) Release(readBlock);
             ++readBlock;
             readAt = 0;
             continue;

@@ -100,6 +100,15 @@ class KnownRuns {
     // Blocks from then on come from `arena`, which must outlive the runs.
     void UseArena(BlockArena* blocksFrom) { arena = blocksFrom; }
 
+    // For the pass after a later one whose labels moved (its own runs no longer hold there): a run that
+    // pass took whole, appended as it stands, and the runs it passed over so far in `pass`, which still
+    // hold where they held. Runs are appended in the order of their offsets; none extends them.
+    void Append(const Run& run, const uint8_t* records);
+    void AppendPassedOver(int pass, const KnownRuns& from);
+    // From then on the blocks `pass` has read go back to the arena: the runs are read no more after this
+    // pass, which notes the runs for the next one in their place.
+    void ReleasePassedOver(int pass);
+
     // A later pass: the run that starts at `offset`, if any, and its lines' records; those before it are
     // passed over for good, and so is the run given. The cursor starts again with each new pass.
     bool At(int pass, uint64_t offset, Run& run, const uint8_t*& records);
@@ -153,8 +162,10 @@ class KnownRuns {
     size_t allocated = 0;
     static void Store(uint8_t* at, const Run& run);
     static Run Load(const uint8_t* at);
+    // Room for `bytes` more in the last block (a new block where it has none); false when full.
+    bool Reserve(size_t bytes);
 
-    // The open run of the first pass (stored where it lies once the next run starts or a later pass
+    // The open run of the pass that notes (stored where it lies once the next run starts or a later pass
     // reads), and the file block it lies in.
     Run open = {};
     uint32_t openLabels = 0; // the labels its lines define
@@ -164,6 +175,8 @@ class KnownRuns {
 
     int currentPass = 0;
     size_t readBlock = 0, readAt = 0;
+    int releasingIn = 0; // the pass that releases the blocks it has read (see ReleasePassedOver)
+    void Release(size_t block);
 };
 
 } // namespace tmk

@@ -687,6 +687,10 @@ struct MatchCache {
     BlockArena logBlocks; // before the logs, which it outlives
     ReplayLog replay;
     KnownRuns runs;
+    // What a later pass notes for the pass after it (see TTmk::NoteRunsForNextPass), and that pass.
+    KnownRuns nextRuns;
+    int nextRunsPass = 0;
+    KnownRuns& Noted(int pass) { return pass == 1 ? runs : nextRuns; }
     std::deque<LineTemplate> templates; // a few per entry at most
 };
 
@@ -2070,6 +2074,23 @@ bool Matcher::Replay() {
         t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.formBytes[i]);
     t.codeCount = shape.n > shape.formCount ? shape.n : shape.formCount;
     t.lineCursor.current = t.wordStart + line.textLength - 1; // at the newline, as after every match
+    // A pass that notes runs: the line's bytes followed from the values of the labels it read, where
+    // each read was one (the next pass takes them where those labels keep their values). A label
+    // beyond the line has not been defined in this pass yet: its value is likely to change, which
+    // would lose the whole run for the next pass, so such a line is left to be read again.
+    if (t.notesRuns && !t.listStream && shape.reads <= KnownRuns::kMaxValues) {
+        int i = 0;
+        for (; i < shape.reads; ++i) {
+            const SymbolRecord* label = line.reads[i].label;
+            if (!TakeLabel(label) || label->value > t.locationCounter) break;
+            t.valuesRead.labels[i] = label;
+            t.valuesRead.values[i] = values[i];
+        }
+        if (i == shape.reads) {
+            t.valuesRead.count = i;
+            t.valuesRead.data = false;
+        }
+    }
     return true;
 }
 
@@ -2616,6 +2637,7 @@ void Matcher::Run() {
             fresh.logBlocks.ShareRegions(t.fileStack[0]);
             fresh.replay.UseArena(&fresh.logBlocks);
             fresh.runs.UseArena(&fresh.logBlocks);
+            fresh.nextRuns.UseArena(&fresh.logBlocks);
         }
         cache = t.matchCache.get();
     } catch (const std::bad_alloc&) {
@@ -2767,16 +2789,17 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
     // A line of the main file a later pass may take in a run with its neighbours: its outcome, bytes
     // included, is known from its text, and nothing about it depends on a state the run does not note.
     // (A listing has every line listed: the later passes take no run then.)
-    if (pass == 1 && lineLength != 0 && !listStream && fileTop == 0 && known->bytesKnown && condState == 0 &&
+    if (notesRuns && lineLength != 0 && !listStream && fileTop == 0 && known->bytesKnown && condState == 0 &&
         alignment <= 1 && wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles) {
         const FileEntry& main = fileStack[0];
         const uint8_t* bytes = cache->results.Bytes(*known);
         const SymbolRecord* defines = nullptr;
         if (labelled) {
-            if (LabelForRun(defines)) NoteRunLine(*cache, bytes, known->count, 0, defines);
-        } else if (!cache->runs.Extend(main.blockOffset + main.aheadBegin - lineLength, lineLength,
-                                       main.blockOffset, bytes, known->count,
-                                       KnownRuns::Preparation(caseSensitive != 0, tabWidth))) {
+            if (LabelForRun(defines) && ErrorsLeaveLineToRun(false))
+                NoteRunLine(*cache, bytes, known->count, 0, defines);
+        } else if (!cache->Noted(pass).Extend(main.blockOffset + main.aheadBegin - lineLength, lineLength,
+                                              main.blockOffset, bytes, known->count,
+                                              KnownRuns::Preparation(caseSensitive != 0, tabWidth))) {
             NoteRunLine(*cache, bytes, known->count, 0, nullptr);
         }
     }
@@ -2790,19 +2813,20 @@ void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8
     // An instruction line has taken its sequence number as it was read; other lines take none.
     const bool instruction = !(kind & (KnownRuns::kData | KnownRuns::kEmpty));
     uint32_t sequence = cache.replay.UpcomingSequence(pass) - (instruction ? 1 : 0);
-    cache.runs.Note({main.blockOffset + main.aheadBegin - lineLength, lineLength, main.blockOffset, bytes,
-                     count, KnownRuns::Preparation(caseSensitive != 0, tabWidth), locationCounter, sequence,
-                     kind, kind & (KnownRuns::kKept | KnownRuns::kData) ? valuesRead.count : 0,
-                     valuesRead.labels, valuesRead.values, defines, static_cast<uint32_t>(lineDefined - 1)});
+    cache.Noted(pass).Note(
+        {main.blockOffset + main.aheadBegin - lineLength, lineLength, main.blockOffset, bytes, count,
+         KnownRuns::Preparation(caseSensitive != 0, tabWidth), locationCounter, sequence, kind,
+         kind & (KnownRuns::kKept | KnownRuns::kData) ? valuesRead.count : 0, valuesRead.labels,
+         valuesRead.values, defines, static_cast<uint32_t>(lineDefined - 1)});
 }
 
 // Out of line: the statement code that calls it for every instruction line stays inline in the pass loop.
 // As for a line taken whole from a remembered outcome, and the line ended without an error.
 bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     defines = nullptr;
-    return pass == 1 && lineLength != 0 && fileTop == 0 && lineError == 0 && condState == 0 &&
-           alignment <= 1 && wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles &&
-           LabelForRun(defines);
+    return notesRuns && lineLength != 0 && fileTop == 0 && ErrorsLeaveLineToRun(valuesRead.data) &&
+           condState == 0 && alignment <= 1 && wordLength <= 1 && !cutErrorAt &&
+           sourceMode == kReadingFiles && LabelForRun(defines);
 }
 
 [[gnu::noinline]] void TTmk::NoteKeptLine() {
@@ -2874,6 +2898,7 @@ bool TTmk::SkipKnownRun() {
     }
     nextDefinedLabel = defined;
     replay.SkipSequences(pass, run->instructions);
+    if (notesRuns) cache->nextRuns.Append(found, record); // it holds wherever its state recurs
     // What every one of the lines leaves: what the pass loop, reading a line of a file and processing
     // it start from, and what taking a remembered outcome leaves (what only points into the line's
     // buffer is set anew by the next line before it is read).
@@ -2935,6 +2960,26 @@ bool TTmk::SkipKnownRun() {
     CopyBytes(codeBytes, codes, codeCount);
     if (kept) replay.PassOver(first + run->instructions - 1); // its kept lines, as their replays take them
     return true;
+}
+
+[[gnu::noinline]] void TTmk::TakeRunsNotedForPass() {
+    notesRuns = pass == 1;
+    MatchCache* cache = matchCache.get();
+    if (!cache) return;
+    // (Runs noted after the table changed, in a store the pass did not start, are left out.)
+    if (cache->nextRunsPass != 0 && cache->nextRunsPass == pass - 1) cache->runs = std::move(cache->nextRuns);
+    cache->nextRuns = KnownRuns();
+    cache->nextRuns.UseArena(&cache->logBlocks);
+    cache->nextRunsPass = 0;
+}
+
+[[gnu::noinline, gnu::cold]] void TTmk::NoteRunsForNextPass() {
+    notesRuns = true;
+    MatchCache* cache = matchCache.get();
+    if (!cache || cache->generation != tableGeneration) return;
+    cache->nextRuns.AppendPassedOver(pass, cache->runs);
+    cache->runs.ReleasePassedOver(pass); // from now on no pass reads them
+    cache->nextRunsPass = pass;
 }
 
 } // namespace tmk

@@ -274,6 +274,7 @@ void TTmk::RunPasses(const char* listName) {
         if (pass > 2 && phaseError == kOff) break;
         if (morePasses != kOn) break;
         StartPass(listName);
+        TakeRunsNotedForPass();
         // A listing has every line listed: then no run of lines is taken at once.
         bool runs = pass > 1 && !listStream;
         while (endOfPass == kOff) {

@@ -126,7 +126,7 @@ void TTmk::ProcessLine() {
     BackChar(lineCursor, d);
     // 9. No operation.
     if (text[0] == '\0') {
-        if (pass == 1) NoteEmptyLine();
+        if (notesRuns) NoteEmptyLine();
         if (label[0] == '\0') condState = 127;
         FinishLine();
         return;

@@ -195,6 +195,7 @@ SymbolRecord* DefinedBefore(TTmk& t) {
 // instruction line asks) return before any of its work.
 [[gnu::noinline]] void Define(TTmk& t) {
     SymbolRecord* p = t.pass >= 2 ? DefinedBefore(t) : nullptr;
+    if (p) t.lineDefined = t.nextDefinedLabel; // for a run the pass may note
     if (!p) {
         // The label, a bare name, is hashed and probed once for the lookup and the record a first pass
         // adds.
@@ -222,7 +223,10 @@ SymbolRecord* DefinedBefore(TTmk& t) {
         }
     }
     if (p) {
-        if (p->value != t.locationCounter && KindFlags(p->kind) != 2) t.RecordError(32, t.line);
+        if (p->value != t.locationCounter && KindFlags(p->kind) != 2) {
+            if (t.lineError == 0) t.moreErrors = false;
+            t.RecordError(32, t.line);
+        }
         p->value = t.locationCounter;
     } else {
         t.RecordError(40, t.tokenStart);

@@ -455,7 +455,8 @@ class TTmk {
     // pass defining the same label at the same point takes its record without looking the name up.
     std::vector<SymbolRecord*> definedLabels;
     size_t nextDefinedLabel = 0;
-    // In the first pass, the label the line defined: 1 + its position in definedLabels, 0 for none.
+    // The label the line defined: 1 + its position in definedLabels, 0 for none (in a later pass: where
+    // it took the first pass's record).
     size_t lineDefined = 0;
     // That label's record, where a run of KnownRuns may hold the line (null where none is defined);
     // false where the line has a label but no record was kept for it.
@@ -611,9 +612,25 @@ class TTmk {
         bool data; // a data line: no instruction line, and its items may read the location counter
     };
     ValuesRead valuesRead = {-1, {}, {}, false};
-    // Whether the first pass may note the line just processed for a run (see KnownRuns), and the label
-    // it defines there.
+    // Whether this pass notes its lines for runs of KnownRuns: the first pass does, and a later one from
+    // the line of its first phase error on, for the pass after it (see NoteRunsForNextPass).
+    bool notesRuns = false;
+    // Whether the pass may note the line just processed for a run (see KnownRuns), and the label it
+    // defines there.
     bool RunMayHoldLine(const SymbolRecord*& defines) const;
+    // Whether the line's errors leave it to a run: none, or only its label's phase error (the one such
+    // error an instruction line or a line without an operation can have), where nothing the line did
+    // after it depended on the line's error, as the range checks of a data line do (a pass with the label
+    // in place does the same).
+    bool ErrorsLeaveLineToRun(bool dataLine) const {
+        return lineError == 0 || (lineError == 32 && !moreErrors && !dataLine);
+    }
+    // At the start of a pass: the runs the pass before noted for it, where it noted any.
+    void TakeRunsNotedForPass();
+    // A later pass at its first phase error: the pass after it finds its lines where this one does, not
+    // where the first pass found them, so the lines are noted again from this one on (after the runs
+    // this pass passed over, which hold as they held).
+    void NoteRunsForNextPass();
     void NoteKeptLine();  // the line, where a run may hold it
     void NoteEmptyLine(); // a line without an operation (blank, a comment, a label alone), likewise
     void NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8_t kind,
@@ -634,6 +651,9 @@ class TTmk {
     // ---- Errors (errors.cpp) ----
     uint16_t lineError = 0;
     uint16_t lineErrorColumn = 0;
+    // Whether an error was recorded after the line's first; kept from a label's phase error on (see
+    // ErrorsLeaveLineToRun).
+    bool moreErrors = false;
     uint16_t bestError = 0;
     uint16_t bestErrorColumn = 0;
     FILE* errorStream = stdout;

@@ -1,6 +1,7 @@
 // Runs of lines whose bytes the first pass knew, taken at once by the later passes: their bytes,
-// addresses, line counts and status reports, lines whose bytes follow from labels, the states that make
-// a pass read the lines one by one again, and a failed object write inside a run.
+// addresses, line counts and status reports, lines whose bytes follow from labels, the runs a pass whose
+// labels moved notes for the next, the states that make a pass read the lines one by one again, and a
+// failed object write inside a run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,6 +163,39 @@ TEST(KnownRuns, LinesWithoutAnOperationJoinTheRuns) {
     // A alone on its line twice: as for labelled instruction lines, every later pass finds the value
     // changed at both (0 at line 4, 1 at line 7).
     ExpectValueChangedAt("A:\n    NOP\n\nA:\n    NOP\n", 4, 7);
+}
+
+TEST(KnownRuns, APassWhoseLabelsMovedNotesItsRunsForTheNext) {
+    // B lies at FFH in the first pass, so LDA B takes the zero-page form in the second too; LDA C grows
+    // there, B moves to 100H, and the third pass takes the absolute form for LDA B: every label after
+    // it moves once more, and the runs the second pass noted after B no longer hold in the third.
+    std::string source = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    LDA B\n    LDA C\n";
+    for (int i = 0; i < 125; ++i)
+        source += "    LDA #1\n";
+    source += "    NOP\nB:  NOP\nD:  INX\n    JMP D\n    LDA #1\n    BNE D\nC:  RTS\n";
+    auto r = Assemble(source, ObjectOnly());
+    // Last pass: LDA B and LDA C three bytes each, 250 bytes of LDA #1 from 6, NOP at 256, B at 257
+    // (101H), D at 258 (102H), JMP D at 259, LDA #1 at 262, BNE D at 264 (258 - 266 = -8: F8H), C at 266
+    // (10AH).
+    std::string expected = Bytes({0xAD, 0x01, 0x01, 0xAD, 0x0A, 0x01});
+    for (int i = 0; i < 125; ++i)
+        expected += Bytes({0xA9, 0x01});
+    expected += Bytes({0xEA, 0xEA, 0xE8, 0x4C, 0x02, 0x01, 0xA9, 0x01, 0xD0, 0xF8, 0x60});
+    EXPECT_EQ(r.object, expected);
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(r.passes - 1, 4);
+    EXPECT_EQ(Label(r, "C"), 0x10A);
+
+    // A line whose label moved has that as its first error, and a data line then leaves out its range
+    // checks: the next pass reads it again and reports the item out of range (X moved first, so the
+    // second pass notes the lines after it).
+    auto d = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    LDA FWD\nX:  NOP\nA:  DFB 300\n"
+                      "    NOP\n    ORG 0100H\nFWD: RTS\n",
+                      ObjectOnly());
+    auto errors = ParseErrors(d.errorFile);
+    ASSERT_EQ(errors.size(), 1u) << d.errorFile;
+    EXPECT_EQ(errors[0].line, 6u);
+    EXPECT_EQ(errors[0].code, 36u);
 }
 
 TEST(KnownRuns, ALargeMainFileGivesTheBytesItsLinesGiveIncluded) {
