@@ -6,7 +6,8 @@
 // the same address.
 // A later pass that comes to such a run at the same place of the file, in the same state, would give
 // its lines the same bytes again one by one; it takes the run's bytes and counts at once instead (see
-// TTmk::SkipKnownRun).
+// TTmk::SkipKnownRun). A later pass whose labels moved notes the runs again for the pass after it (see
+// TTmk::NoteRunsForNextPass), with the addresses and values it met.
 #pragma once
 
 #include <cstddef>
@@ -71,7 +72,7 @@ class KnownRuns {
         return static_cast<uint8_t>((caseSensitive ? 1 : 0) | (tabWidth & 0x7F) << 1);
     }
 
-    // The first pass: the line extends the run it follows in the same block and preparation, or starts
+    // The pass that notes: the line extends the run it follows in the same block and preparation, or starts
     // another.
     void Note(const Line& line);
     // Note for a line without values read that continues the open run, where it can: inline, as most
