@@ -60,7 +60,8 @@ void KnownRuns::Note(const Line& line) {
     *p++ = static_cast<uint8_t>(n);
     for (size_t i = 0; i < n; ++i) // most lines have a few bytes: no library call for them
         *p++ = line.bytes[i];
-    *p++ = static_cast<uint8_t>(line.valueCount | (line.defines ? kDefines : 0));
+    *p++ = static_cast<uint8_t>(line.valueCount | (line.kind & (kKept | kData | kEmpty)) << 3 |
+                                (line.defines ? kDefines : 0));
     for (int i = 0; i < line.valueCount; ++i) {
         memcpy(p, &line.labels[i], sizeof(const void*));
         memcpy(p + sizeof(const void*), &line.values[i], sizeof(int32_t));
@@ -110,14 +111,37 @@ bool KnownRuns::Reserve(size_t bytes) {
     return true;
 }
 
-void KnownRuns::Append(const Run& run, const uint8_t* records) {
-    if (openAt) Store(openAt, open);
-    openAt = nullptr;
-    if (!Reserve(kRunBytes + run.recordSize)) return;
-    Block& last = blocks.back();
-    Store(last.data.get() + last.used, run);
-    memcpy(last.data.get() + last.used + kRunBytes, records, run.recordSize);
-    last.used += kRunBytes + run.recordSize;
+void KnownRuns::Append(const Run& run, const uint8_t* records, uint64_t block, uint32_t labels) {
+    Block* last = blocks.empty() ? nullptr : &blocks.back();
+    bool extends = openAt && last->capacity - last->used >= run.recordSize + kMaxRecord &&
+                   run.offset == open.offset + open.length && block == openBlock &&
+                   run.preparation == open.preparation && run.sequence == open.sequence + open.instructions &&
+                   uint32_t{open.lines} + run.lines <= UINT16_MAX &&
+                   uint64_t{open.length} + run.length <= UINT32_MAX &&
+                   (labels == 0 || openLabels == 0 || run.firstLabel == open.firstLabel + openLabels);
+    if (!extends) {
+        if (openAt) Store(openAt, open);
+        openAt = nullptr;
+        if (!Reserve(kRunBytes + run.recordSize + kMaxRecord)) return;
+        last = &blocks.back();
+        openAt = last->data.get() + last->used;
+        last->used += kRunBytes;
+        open = run;
+        open.length = open.recordSize = 0;
+        open.lines = open.instructions = 0;
+        open.kind = 0;
+        openLabels = 0;
+        openBlock = block;
+    }
+    memcpy(last->data.get() + last->used, records, run.recordSize);
+    last->used += run.recordSize;
+    if (labels != 0 && openLabels == 0) open.firstLabel = run.firstLabel;
+    openLabels += labels;
+    open.length += run.length;
+    open.recordSize += run.recordSize;
+    open.lines = static_cast<uint16_t>(open.lines + run.lines);
+    open.instructions = static_cast<uint16_t>(open.instructions + run.instructions);
+    open.kind |= run.kind;
 }
 
 void KnownRuns::AppendPassedOver(int pass, const KnownRuns& from) {
@@ -127,7 +151,12 @@ void KnownRuns::AppendPassedOver(int pass, const KnownRuns& from) {
         size_t end = b < from.readBlock ? block.used : from.readAt;
         for (size_t at = 0; at < end;) {
             Run run = Load(block.data.get() + at);
-            Append(run, block.data.get() + at + kRunBytes);
+            if (openAt) Store(openAt, open);
+            openAt = nullptr;
+            if (!Reserve(kRunBytes + run.recordSize)) return;
+            Block& last = blocks.back();
+            memcpy(last.data.get() + last.used, block.data.get() + at, kRunBytes + run.recordSize);
+            last.used += kRunBytes + run.recordSize;
             at += kRunBytes + run.recordSize;
         }
     }
@@ -153,6 +182,16 @@ bool KnownRuns::At(int pass, uint64_t offset, Run& run, const uint8_t*& records)
         currentPass = pass;
         readBlock = readAt = 0;
         if (openAt) Store(openAt, open); // the open run as it stands
+        hasRest = false;
+    }
+    if (hasRest) {
+        if (rest.offset > offset) return false;
+        hasRest = false;
+        if (rest.offset == offset) {
+            run = rest;
+            records = restRecords;
+            return true;
+        }
     }
     while (readBlock < blocks.size()) {
         const Block& b = blocks[readBlock];

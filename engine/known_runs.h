@@ -6,8 +6,10 @@
 // the same address.
 // A later pass that comes to such a run at the same place of the file, in the same state, would give
 // its lines the same bytes again one by one; it takes the run's bytes and counts at once instead (see
-// TTmk::SkipKnownRun). A later pass whose labels moved notes the runs again for the pass after it (see
-// TTmk::NoteRunsForNextPass), with the addresses and values it met.
+// TTmk::SkipKnownRun), as far as the lines hold: where a line does not (a label it reads or defines
+// moved, or, for a line whose bytes do not follow from its text alone, the line itself), the pass reads
+// that line and comes to the rest of the run after it. A later pass whose labels moved notes the runs
+// again for the pass after it (see TTmk::NoteRunsForNextPass), with the addresses and values it met.
 #pragma once
 
 #include <cstddef>
@@ -47,8 +49,8 @@ class KnownRuns {
     // A line as the first pass took it: its bytes, the labels whose values they followed from (each a
     // whole operand, defined before the line) with those values, and the label it defines with its
     // position among the labels the pass defined. Stored as the byte count, the bytes, the count of
-    // values (with kDefines where the line defines a label), each label and its value, then the label
-    // defined; the labels a run defines stand one after the other from the run's firstLabel.
+    // values with what the line is (see kCountMask), each label and its value, then the label defined; the
+    // labels a run defines stand one after the other from the run's firstLabel.
     struct Line {
         uint64_t offset; // in the main file, read whole from the block that starts at `block`
         uint32_t length;
@@ -65,7 +67,14 @@ class KnownRuns {
         const void* defines; // null where it defines none
         uint32_t labelPosition;
     };
+    // The byte after a line's bytes: its count of values, what the line is (its kind, kKept, kData or
+    // kEmpty, three places up), and whether it defines a label.
+    static constexpr uint8_t kCountMask = 0x07;
+    static constexpr uint8_t kLineKept = kKept << 3;   // its bytes followed from the values it read
+    static constexpr uint8_t kLineData = kData << 3;   // a data line
+    static constexpr uint8_t kLineEmpty = kEmpty << 3; // a line without an operation
     static constexpr uint8_t kDefines = 0x80;
+    static_assert(kMaxValues <= kCountMask);
 
     // What preparing a line depends on: whether letters are upper-cased, and the tab width (at most 40).
     static uint8_t Preparation(bool caseSensitive, int tabWidth) {
@@ -101,10 +110,12 @@ class KnownRuns {
     // Blocks from then on come from `arena`, which must outlive the runs.
     void UseArena(BlockArena* blocksFrom) { arena = blocksFrom; }
 
-    // For the pass after a later one whose labels moved (its own runs no longer hold there): a run that
-    // pass took whole, appended as it stands, and the runs it passed over so far in `pass`, which still
-    // hold where they held. Runs are appended in the order of their offsets; none extends them.
-    void Append(const Run& run, const uint8_t* records);
+    // For the pass after a later one whose labels moved (its own runs no longer hold there): lines that
+    // pass took in a run (`labels` of them define one), which the lines noted after them extend, and
+    // which extend the run of the lines noted before them in the same file block; and the runs it passed
+    // over so far in `pass`, which still hold where they held, appended as they stand. Runs are
+    // appended in the order of their offsets.
+    void Append(const Run& run, const uint8_t* records, uint64_t block, uint32_t labels);
     void AppendPassedOver(int pass, const KnownRuns& from);
     // From then on the blocks `pass` has read go back to the arena: the runs are read no more after this
     // pass, which notes the runs for the next one in their place.
@@ -113,29 +124,42 @@ class KnownRuns {
     // A later pass: the run that starts at `offset`, if any, and its lines' records; those before it are
     // passed over for good, and so is the run given. The cursor starts again with each new pass.
     bool At(int pass, uint64_t offset, Run& run, const uint8_t*& records);
+    // The lines of the run At gave last from one that did not hold on: the run At gives next, where the
+    // pass comes to it before any other. (The records stay where they are until then.)
+    void KeepRest(const Run& rest, const uint8_t* records) {
+        this->rest = rest;
+        restRecords = records;
+        hasRest = true;
+    }
 
     // A line's record: its bytes and their count, and where the next record starts.
     static const uint8_t* Bytes(const uint8_t* record, int& count) {
         count = record[0];
         return record + 1;
     }
-    [[gnu::always_inline]] static const uint8_t* Next(const uint8_t* record) {
-        const uint8_t* values = record + 1 + record[0];
-        return values + 1 + (values[0] & ~kDefines) * kValueBytes +
+    [[gnu::always_inline]] static const uint8_t* Next(const uint8_t* record) { return After(Values(record)); }
+    // The part of a line's record after its bytes: the byte that says what the line is (kLineKept,
+    // kLineData, kLineEmpty, kDefines: none for most lines) and the values; and the next record after it.
+    [[gnu::always_inline]] static const uint8_t* Values(const uint8_t* record) {
+        return record + 1 + record[0];
+    }
+    [[gnu::always_inline]] static const uint8_t* After(const uint8_t* values) {
+        return values + 1 + (values[0] & kCountMask) * kValueBytes +
                (values[0] & kDefines ? sizeof(void*) : 0);
     }
+    static uint8_t Flags(const uint8_t* values) { return values[0] & ~kCountMask; }
     // The label a line defines; null where it defines none.
     template <class Label> static Label* Defines(const uint8_t* record) {
         const uint8_t* values = record + 1 + record[0];
         if (!(values[0] & kDefines)) return nullptr;
         Label* label;
-        memcpy(&label, values + 1 + (values[0] & ~kDefines) * kValueBytes, sizeof label);
+        memcpy(&label, values + 1 + (values[0] & kCountMask) * kValueBytes, sizeof label);
         return label;
     }
     // Whether every label a line read has the value it had.
     template <class Label> static bool SameValues(const uint8_t* record) {
         const uint8_t* values = record + 1 + record[0];
-        for (int i = 0; i < (values[0] & ~kDefines); ++i) {
+        for (int i = 0; i < (values[0] & kCountMask); ++i) {
             const Label* label;
             int32_t value;
             memcpy(&label, values + 1 + i * kValueBytes, sizeof label);
@@ -177,6 +201,9 @@ class KnownRuns {
     int currentPass = 0;
     size_t readBlock = 0, readAt = 0;
     int releasingIn = 0; // the pass that releases the blocks it has read (see ReleasePassedOver)
+    Run rest = {};
+    const uint8_t* restRecords = nullptr;
+    bool hasRest = false;
     void Release(size_t block);
 };
 

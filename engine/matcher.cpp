@@ -2864,41 +2864,110 @@ bool TTmk::SkipKnownRun() {
         return false;
     ReplayLog& replay = cache->replay;
     uint32_t first = replay.UpcomingSequence(pass);
-    const bool kept = run->kind & KnownRuns::kKept;
-    const bool labels = run->kind & KnownRuns::kLabels;
+    // The lines taken: the whole run, or as many of its first lines as hold here.
+    KnownRuns::Run taken = *run;
+    taken.sequence = first;
+    taken.location = locationCounter;
+    size_t defined = nextDefinedLabel;
+    if (run->kind != 0) {
+        // A line that defines a label would take it from the first pass's records as the first pass
+        // defined it (see DefinedBefore) and keep its value: the address of its line. A line kept for
+        // replay and a data line give the bytes they gave only at the same address, with every label
+        // they read at the value it had. Any other line gives its bytes at any address.
+        const bool moved = locationCounter != run->location;
+        const size_t firstDefined = defined;
+        const uint8_t* r = record;
+        uint32_t at = static_cast<uint32_t>(locationCounter);
+        uint16_t i = 0;
+        for (; i < run->lines; ++i) {
+            const uint8_t* values = KnownRuns::Values(r);
+            if (const uint8_t flags = KnownRuns::Flags(values)) {
+                if (flags & (KnownRuns::kLineKept | KnownRuns::kLineData) &&
+                    (moved || !KnownRuns::SameValues<SymbolRecord>(r)))
+                    break;
+                if (flags & KnownRuns::kDefines) {
+                    const SymbolRecord* label = KnownRuns::Defines<const SymbolRecord>(r);
+                    if (defined >= definedLabels.size() || definedLabels[defined] != label ||
+                        label->sharesName || label->kind != kKindLabel || !nameIndex.Usable() ||
+                        static_cast<uint32_t>(label->value) != at)
+                        break;
+                    ++defined;
+                }
+            }
+            int count = 0;
+            KnownRuns::Bytes(r, count);
+            at += static_cast<uint32_t>(count);
+            r = KnownRuns::After(values);
+        }
+        taken.firstLabel = static_cast<uint32_t>(firstDefined); // where the lines taken define labels
+        if (i < run->lines) {
+            // What the lines that hold are.
+            uint8_t seen = 0;
+            uint16_t others = 0; // not instruction lines
+            for (const uint8_t* q = record; q != r; q = KnownRuns::Next(q)) {
+                const uint8_t flags = KnownRuns::Flags(KnownRuns::Values(q));
+                seen |= flags;
+                if (flags & (KnownRuns::kLineData | KnownRuns::kLineEmpty)) ++others;
+            }
+            taken.kind = static_cast<uint8_t>((seen & KnownRuns::kLineKept ? KnownRuns::kKept : 0) |
+                                              (seen & KnownRuns::kLineData ? KnownRuns::kData : 0) |
+                                              (seen & KnownRuns::kDefines ? KnownRuns::kLabels : 0));
+            taken.instructions = static_cast<uint16_t>(i - others);
+            // The pass reads the line that does not hold, then comes to the rest of the run: from that
+            // line where lines before it are taken, from the next where it is the first.
+            uint32_t notedAt =
+                static_cast<uint32_t>(run->location) + (at - static_cast<uint32_t>(locationCounter));
+            const uint16_t through = i > 0 ? i : 1;
+            const char* text = main.ahead + main.aheadBegin;
+            const char* end = text + run->length;
+            const char* from = text;
+            for (uint16_t j = 0; j < through; ++j) {
+                const char* newline =
+                    static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(end - from)));
+                if (!newline) return false; // not the text the run was noted from
+                from = newline + 1;
+            }
+            uint16_t instructions = taken.instructions;
+            if (i == 0) {
+                const uint8_t flags = KnownRuns::Flags(KnownRuns::Values(r));
+                if (!(flags & (KnownRuns::kLineData | KnownRuns::kLineEmpty))) ++instructions;
+                int count = 0;
+                KnownRuns::Bytes(r, count);
+                notedAt += static_cast<uint32_t>(count);
+                r = KnownRuns::Next(r);
+            }
+            if (through < run->lines) {
+                KnownRuns::Run rest = *run;
+                const uint32_t length = static_cast<uint32_t>(from - text);
+                rest.offset = run->offset + length;
+                rest.length = run->length - length;
+                rest.recordSize = run->recordSize - static_cast<uint32_t>(r - record);
+                rest.sequence = run->sequence + instructions;
+                rest.location = static_cast<int32_t>(notedAt);
+                rest.lines = static_cast<uint16_t>(run->lines - through);
+                rest.instructions = static_cast<uint16_t>(run->instructions - instructions);
+                cache->runs.KeepRest(rest, r);
+            }
+            if (i == 0) return false;
+            taken.lines = i;
+            taken.length = static_cast<uint32_t>(from - text);
+            taken.recordSize = static_cast<uint32_t>(r - record);
+        }
+    }
+    const bool kept = taken.kind & KnownRuns::kKept;
     if (kept) {
         // Its lines kept for replay would be replayed with the bytes the first pass gave them: at the
         // same address, every label they read with the value it had. The pass counts its instruction
         // lines as the first did, so the kept lines the run passes over are its own.
         if (first != run->sequence) return false;
-    } else if (run->instructions > 0 && replay.MayHave(first + run->instructions - 1)) {
+    } else if (taken.instructions > 0 && replay.MayHave(first + taken.instructions - 1)) {
         return false; // a line kept for replay is matched in full
     }
-    size_t defined = nextDefinedLabel;
-    if (run->kind != 0) {
-        // Its data lines read what its kept lines read, and may read the location counter. Each label it
-        // defines would be taken from the first pass's records as the first pass defined them (see
-        // DefinedBefore), and keep its value: the address of its line.
-        if (locationCounter != run->location || (labels && defined != run->firstLabel)) return false;
-        const uint8_t* r = record;
-        uint32_t at = static_cast<uint32_t>(locationCounter);
-        for (uint16_t i = 0; i < run->lines; ++i, r = KnownRuns::Next(r)) {
-            if (!KnownRuns::SameValues<SymbolRecord>(r)) return false;
-            if (const SymbolRecord* label = KnownRuns::Defines<const SymbolRecord>(r)) {
-                if (defined >= definedLabels.size() || definedLabels[defined] != label || label->sharesName ||
-                    label->kind != kKindLabel || !nameIndex.Usable() ||
-                    static_cast<uint32_t>(label->value) != at)
-                    return false;
-                ++defined;
-            }
-            int count = 0;
-            KnownRuns::Bytes(r, count);
-            at += static_cast<uint32_t>(count);
-        }
-    }
+    replay.SkipSequences(pass, taken.instructions);
+    if (notesRuns) // it holds wherever its state recurs
+        cache->nextRuns.Append(taken, record, main.blockOffset,
+                               static_cast<uint32_t>(defined - nextDefinedLabel));
     nextDefinedLabel = defined;
-    replay.SkipSequences(pass, run->instructions);
-    if (notesRuns) cache->nextRuns.Append(found, record); // it holds wherever its state recurs
     // What every one of the lines leaves: what the pass loop, reading a line of a file and processing
     // it start from, and what taking a remembered outcome leaves (what only points into the line's
     // buffer is set anew by the next line before it is read).
@@ -2911,10 +2980,10 @@ bool TTmk::SkipKnownRun() {
     cutErrorAt = nullptr;
     mismatch = 0;
     const char* text = main.ahead + main.aheadBegin;
-    main.aheadBegin += run->length;
+    main.aheadBegin += taken.length;
     // Then each line's counts, address and bytes.
     const uint8_t* codes = nullptr;
-    for (uint16_t i = 0; i < run->lines; ++i) {
+    for (uint16_t i = 0; i < taken.lines; ++i) {
         int count = 0;
         codes = KnownRuns::Bytes(record, count);
         record = KnownRuns::Next(record);
@@ -2958,7 +3027,7 @@ bool TTmk::SkipKnownRun() {
         if (main.lineNumber % 65 == 1) UpdateStatus();
     }
     CopyBytes(codeBytes, codes, codeCount);
-    if (kept) replay.PassOver(first + run->instructions - 1); // its kept lines, as their replays take them
+    if (kept) replay.PassOver(first + taken.instructions - 1); // its kept lines, as their replays take them
     return true;
 }
 
