@@ -2050,6 +2050,9 @@ bool Matcher::Replay() {
                t.token->kind == r.tokenKind && t.token->value == r.tokenValue && t.token->name()[0] == '\0' &&
                t.tokenPushedBack == r.tokenPushedBack && !t.undefinedInPass1 && t.lineError == 0 &&
                !t.expressionError && t.expressionDepth == 0;
+        // A name the first pass met before its label was defined: the next pass takes the label at once.
+        if (same && !at.label && t.singleLabel && TakeLabel(t.singleLabel))
+            cache->replay.NoteLabel(i, t.singleLabel);
     }
     if (same && !equal) same = shape.checked && Recheck(shape, values, fieldValues);
     if (!same) {

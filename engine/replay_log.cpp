@@ -153,6 +153,11 @@ inline const uint8_t* ReplayLog::Reach(uint32_t sequence) {
     return nullptr;
 }
 
+void ReplayLog::NoteLabel(int read, const SymbolRecord* label) {
+    if (!takenReads || read < 0 || read >= takenReadCount) return;
+    memcpy(takenReads + read * sizeof(StoredRead) + offsetof(StoredRead, label), &label, sizeof label);
+}
+
 void ReplayLog::PassOver(uint32_t sequence) {
     Reach(sequence < kNoSequence ? sequence + 1 : kNoSequence);
 }
@@ -166,6 +171,8 @@ bool ReplayLog::Take(uint32_t sequence, Line& line) {
     const Shape& shape = shapes[stored.shape];
     readOffset += StoredSize(shape, stored.textLength);
     p += sizeof stored;
+    takenReads = blocks[readBlock].data.get() + (p - block.data.get());
+    takenReadCount = shape.reads;
     line.shape = &shape;
     line.locationCounter = stored.locationCounter;
     line.fieldValue = stored.fieldValue;

@@ -144,6 +144,9 @@ class ReplayLog {
     // The line kept for `sequence` of the current pass, if any; lines kept for earlier ones are passed
     // over for good.
     bool Take(uint32_t sequence, Line& line);
+    // The label that read `read` of the line Take gave last turned out to be the whole of, read again
+    // from its text (a forward reference of the first pass): a later pass takes its value at once.
+    void NoteLabel(int read, const SymbolRecord* label);
     // Passes over the lines kept for `sequence` and those before it, as their Take would.
     void PassOver(uint32_t sequence);
     size_t Bytes() const { return used; }
@@ -174,6 +177,8 @@ class ReplayLog {
     size_t readBlock = 0, readOffset = 0;
     static constexpr uint32_t kNoSequence = UINT32_MAX;
     uint32_t nextKept = kNoSequence; // the sequence of the line at the reading position
+    uint8_t* takenReads = nullptr;   // the stored reads of the line Take gave last
+    int takenReadCount = 0;
     uint32_t FirstSequence() const;
     const uint8_t* Reach(uint32_t sequence);
 
