@@ -2050,8 +2050,9 @@ bool Matcher::Replay() {
                t.token->kind == r.tokenKind && t.token->value == r.tokenValue && t.token->name()[0] == '\0' &&
                t.tokenPushedBack == r.tokenPushedBack && !t.undefinedInPass1 && t.lineError == 0 &&
                !t.expressionError && t.expressionDepth == 0;
-        // A name the first pass met before its label was defined: the next pass takes the label at once.
-        if (same && !at.label && t.singleLabel && TakeLabel(t.singleLabel))
+        // A name the first pass met before its label was defined: the next pass, where this one is
+        // followed by another, takes the label at once.
+        if (t.notesRuns && same && !at.label && t.singleLabel && TakeLabel(t.singleLabel))
             cache->replay.NoteLabel(i, t.singleLabel);
     }
     if (same && !equal) same = shape.checked && Recheck(shape, values, fieldValues);
@@ -2884,18 +2885,22 @@ bool TTmk::SkipKnownRun() {
         uint16_t i = 0;
         for (; i < run->lines; ++i) {
             const uint8_t* values = KnownRuns::Values(r);
-            if (const uint8_t flags = KnownRuns::Flags(values)) {
-                if (flags & (KnownRuns::kLineKept | KnownRuns::kLineData) &&
-                    (moved || !KnownRuns::SameValues<SymbolRecord>(r)))
+            if (values[0] == 0) { // most lines: bytes from the text alone, no label defined
+                at += r[0];
+                r = values + 1;
+                continue;
+            }
+            const uint8_t flags = KnownRuns::Flags(values);
+            if (flags & (KnownRuns::kLineKept | KnownRuns::kLineData) &&
+                (moved || !KnownRuns::SameValues<SymbolRecord>(r)))
+                break;
+            if (flags & KnownRuns::kDefines) {
+                const SymbolRecord* label = KnownRuns::Defines<const SymbolRecord>(r);
+                if (defined >= definedLabels.size() || definedLabels[defined] != label || label->sharesName ||
+                    label->kind != kKindLabel || !nameIndex.Usable() ||
+                    static_cast<uint32_t>(label->value) != at)
                     break;
-                if (flags & KnownRuns::kDefines) {
-                    const SymbolRecord* label = KnownRuns::Defines<const SymbolRecord>(r);
-                    if (defined >= definedLabels.size() || definedLabels[defined] != label ||
-                        label->sharesName || label->kind != kKindLabel || !nameIndex.Usable() ||
-                        static_cast<uint32_t>(label->value) != at)
-                        break;
-                    ++defined;
-                }
+                ++defined;
             }
             int count = 0;
             KnownRuns::Bytes(r, count);
