@@ -102,30 +102,39 @@ void TTmk::FatalError(uint16_t code) {
 }
 
 char* PutDecimal(char* out, unsigned long value) {
+    // Two digits at a time, from the right: line numbers and counts have up to six.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n > 0)
-        *out++ = digits[--n];
-    return out;
+    char* d = digits + sizeof digits;
+    while (value >= 100) {
+        d -= 2;
+        memcpy(d, kPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        d -= 2;
+        memcpy(d, kPairs + 2 * value, 2);
+    } else {
+        *--d = static_cast<char>('0' + value);
+    }
+    size_t n = static_cast<size_t>(digits + sizeof digits - d);
+    memcpy(out, d, n);
+    return out + n;
 }
 
 namespace {
 
-// "PATH(LINE,COLUMN): Error CODE - MESSAGE" and the newline, put together without the formatter where
-// they fit the buffer: a phase pass may report every label of a long program.
-void WriteErrorLine(FILE* stream, const char* path, unsigned long line, unsigned column, unsigned code,
-                    const char* message) {
-    char text[512];
+// "PATH(LINE,COLUMN): Error CODE - MESSAGE" and the newline, put together at `out` without the
+// formatter: a phase pass may report every label of a long program. Its length; 0 where it does not fit
+// in `room`.
+size_t PutErrorLine(char* out, size_t room, const char* path, unsigned long line, unsigned column,
+                    unsigned code, const char* message) {
     size_t pathLength = strlen(path), messageLength = strlen(message);
-    if (pathLength + messageLength + 64 > sizeof text) {
-        fprintf(stream, "%s(%lu,%u): Error %u - %s\n", path, line, column, code, message);
-        return;
-    }
-    char* p = text;
+    if (pathLength + messageLength + 64 > room) return 0; // the numbers take at most 50
+    char* p = out;
     memcpy(p, path, pathLength);
     p += pathLength;
     *p++ = '(';
@@ -138,7 +147,16 @@ void WriteErrorLine(FILE* stream, const char* path, unsigned long line, unsigned
     memcpy(p + 3, message, messageLength);
     p += 3 + messageLength;
     *p++ = '\n';
-    WriteOwned(text, static_cast<size_t>(p - text), stream);
+    return static_cast<size_t>(p - out);
+}
+
+void WriteErrorLine(FILE* stream, const char* path, unsigned long line, unsigned column, unsigned code,
+                    const char* message) {
+    char text[512];
+    if (size_t n = PutErrorLine(text, sizeof text, path, line, column, code, message))
+        WriteOwned(text, n, stream);
+    else
+        fprintf(stream, "%s(%lu,%u): Error %u - %s\n", path, line, column, code, message);
 }
 
 } // namespace
@@ -158,8 +176,18 @@ void TTmk::WriteLineError(const char* prefix) {
     ++errorCount;
     if (fileTop >= 0) ++fileStack[fileTop].errors;
     if (!ErrorStreamIsFile()) {
-        WriteOwned(prefix, strlen(prefix), errorStream);
-        WriteOwned(rawLine, strlen(rawLine), errorStream);
+        // The listing-style line and the error under it, in one piece where they fit.
+        constexpr size_t kPrefixRoom = 40; // the address and code columns take at most 32
+        char text[kPrefixRoom + kLineCapacity + 512];
+        size_t n = strnlen(prefix, kPrefixRoom);
+        memcpy(text, prefix, n);
+        size_t length = strnlen(rawLine, kLineCapacity);
+        memcpy(text + n, rawLine, length);
+        n += length;
+        size_t error = PutErrorLine(text + n, sizeof text - n, file->path, lineNumber, lineErrorColumn,
+                                    lineError, Message(lineError));
+        WriteOwned(text, n + error, errorStream);
+        if (error != 0) return;
     }
     WriteErrorLine(errorStream, file->path, lineNumber, lineErrorColumn, lineError, Message(lineError));
 }
