@@ -118,6 +118,7 @@ class ItemsRead {
         undefined = static_cast<int16_t>(undefined | t.undefinedInPass1);
         t.undefinedInPass1 = kOff;
         t.labelRead = nullptr;
+        t.locationRead = false;
     }
     int32_t Evaluate() {
         if (!noting) return t.EvaluateExpression(t.lineCursor);
@@ -129,12 +130,14 @@ class ItemsRead {
             read.labels[count] = first;
             read.values[count++] = value;
         }
+        location = location || t.locationRead;
         return value;
     }
     void Note() {
         if (!noting || t.undefinedInPass1 != kOff) return;
         read.count = count;
         read.data = true;
+        read.anywhere = !location;
         t.valuesRead = read;
     }
 
@@ -142,6 +145,7 @@ class ItemsRead {
     TTmk& t;
     bool noting;
     int16_t undefined = kOff;
+    bool location = false; // an item was the location counter
     int count = 0;
     TTmk::ValuesRead read = {};
 };

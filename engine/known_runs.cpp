@@ -60,8 +60,7 @@ void KnownRuns::Note(const Line& line) {
     *p++ = static_cast<uint8_t>(n);
     for (size_t i = 0; i < n; ++i) // most lines have a few bytes: no library call for them
         *p++ = line.bytes[i];
-    *p++ = static_cast<uint8_t>(line.valueCount | (line.kind & (kKept | kData | kEmpty)) << 3 |
-                                (line.defines ? kDefines : 0));
+    *p++ = static_cast<uint8_t>(line.valueCount | (line.kind & kKinds) << 3 | (line.defines ? kDefines : 0));
     for (int i = 0; i < line.valueCount; ++i) {
         memcpy(p, &line.labels[i], sizeof(const void*));
         memcpy(p + sizeof(const void*), &line.values[i], sizeof(int32_t));
@@ -79,7 +78,7 @@ void KnownRuns::Note(const Line& line) {
     open.recordSize += static_cast<uint32_t>(size);
     ++open.lines;
     if (!(line.kind & (kData | kEmpty))) ++open.instructions;
-    open.kind |= static_cast<uint8_t>(line.kind & ~kEmpty);
+    open.kind |= static_cast<uint8_t>(line.kind & ~(kEmpty | kAnywhere));
 }
 
 bool KnownRuns::Reserve(size_t bytes) {

@@ -46,6 +46,9 @@ class KnownRuns {
     // A line without an operation: neither an instruction line nor a data line, and nothing to check
     // (noted, never part of a run's kind).
     static constexpr uint8_t kEmpty = 8;
+    // With kData: a data line whose items read no location counter, whose bytes hold at any address
+    // (noted, never part of a run's kind).
+    static constexpr uint8_t kAnywhere = 16;
     // A line as the first pass took it: its bytes, the labels whose values they followed from (each a
     // whole operand, defined before the line) with those values, and the label it defines with its
     // position among the labels the pass defined. Stored as the byte count, the bytes, the count of
@@ -67,14 +70,17 @@ class KnownRuns {
         const void* defines; // null where it defines none
         uint32_t labelPosition;
     };
-    // The byte after a line's bytes: its count of values, what the line is (its kind, kKept, kData or
-    // kEmpty, three places up), and whether it defines a label.
+    // The byte after a line's bytes: its count of values, what the line is (its kind, kKept, kData,
+    // kEmpty or kAnywhere, three places up), and whether it defines a label.
     static constexpr uint8_t kCountMask = 0x07;
-    static constexpr uint8_t kLineKept = kKept << 3;   // its bytes followed from the values it read
-    static constexpr uint8_t kLineData = kData << 3;   // a data line
-    static constexpr uint8_t kLineEmpty = kEmpty << 3; // a line without an operation
-    static constexpr uint8_t kDefines = 0x80;
+    static constexpr uint8_t kKinds = kKept | kData | kEmpty | kAnywhere;
+    static constexpr uint8_t kLineKept = kKept << 3;         // its bytes followed from the values it read
+    static constexpr uint8_t kDefines = kLabels << 3;        // it defines a label
+    static constexpr uint8_t kLineData = kData << 3;         // a data line
+    static constexpr uint8_t kLineEmpty = kEmpty << 3;       // a line without an operation
+    static constexpr uint8_t kLineAnywhere = kAnywhere << 3; // a data line that holds at any address
     static_assert(kMaxValues <= kCountMask);
+    static_assert((kKinds & kLabels) == 0 && kKinds << 3 <= 0xFF && (kMaxValues & ~kCountMask) == 0);
 
     // What preparing a line depends on: whether letters are upper-cased, and the tab width (at most 40).
     static uint8_t Preparation(bool caseSensitive, int tabWidth) {

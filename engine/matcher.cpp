@@ -2840,7 +2840,10 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     uint8_t bytes[kCodeCells];
     for (int i = 0; i < codeCount; ++i)
         bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
-    NoteRunLine(*cache, bytes, codeCount, valuesRead.data ? KnownRuns::kData : KnownRuns::kKept, defines);
+    const uint8_t kind = !valuesRead.data      ? KnownRuns::kKept
+                         : valuesRead.anywhere ? KnownRuns::kData | KnownRuns::kAnywhere
+                                               : KnownRuns::kData;
+    NoteRunLine(*cache, bytes, codeCount, kind, defines);
 }
 
 [[gnu::noinline]] void TTmk::NoteEmptyLine() {
@@ -2892,7 +2895,7 @@ bool TTmk::SkipKnownRun() {
             }
             const uint8_t flags = KnownRuns::Flags(values);
             if (flags & (KnownRuns::kLineKept | KnownRuns::kLineData) &&
-                (moved || !KnownRuns::SameValues<SymbolRecord>(r)))
+                ((moved && !(flags & KnownRuns::kLineAnywhere)) || !KnownRuns::SameValues<SymbolRecord>(r)))
                 break;
             if (flags & KnownRuns::kDefines) {
                 const SymbolRecord* label = KnownRuns::Defines<const SymbolRecord>(r);

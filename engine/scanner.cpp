@@ -470,6 +470,7 @@ SymbolRecord* TTmk::ScanMarkToken(Cursor& cursor, int c) {
             ConvertNumber(token->name(), 16);
         } else {
             token->value = locationCounter;
+            locationRead = true;
         }
         return token;
     case '`':

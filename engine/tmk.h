@@ -439,6 +439,8 @@ class TTmk {
     // The label the last name token was found as (null: an operator, an undefined name, or not a name);
     // and the label that was the whole of the last expression, read without an error (null otherwise).
     const SymbolRecord* labelRead = nullptr;
+    // Set by the scanner when it reads the location counter ('$' alone); cleared by whoever asks.
+    bool locationRead = false;
     const SymbolRecord* singleLabel = nullptr;
     bool singleValue = false; // the last expression was one value (a number, a string, '$' or a name)
 
@@ -609,9 +611,10 @@ class TTmk {
         int count;
         const void* labels[4]; // SymbolRecord
         int32_t values[4];
-        bool data; // a data line: no instruction line, and its items may read the location counter
+        bool data;     // a data line: no instruction line, and its items may read the location counter
+        bool anywhere; // a data line whose items do not read it: its bytes hold at any address
     };
-    ValuesRead valuesRead = {-1, {}, {}, false};
+    ValuesRead valuesRead = {-1, {}, {}, false, false};
     // Whether this pass notes its lines for runs of KnownRuns: the first pass does, and a later one from
     // the line of its first phase error on, for the pass after it (see NoteRunsForNextPass).
     bool notesRuns = false;

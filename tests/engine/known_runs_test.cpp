@@ -201,23 +201,23 @@ TEST(KnownRuns, APassWhoseLabelsMovedNotesItsRunsForTheNext) {
 TEST(KnownRuns, ARunWhoseLinesMovedIsTakenAsFarAsItsLinesHoldThere) {
     // LDA FWD takes the zero-page form in the first pass and the absolute one in the second, so every
     // line after it moves by one byte there: of the run the first pass noted from NOP on, the second
-    // takes the lines whose bytes follow from their text and reads the others again, each where it
-    // stands: DWL $ (the location counter), B (its label moved), JMP B and DWL B (the label's value),
-    // E alone on its line.
+    // takes the lines whose bytes follow from their text alone (DFB 7,9 among them) and reads the
+    // others again, each where it stands: DWL $ (the location counter), B (its label moved), JMP B and
+    // DWL B (the label's value), E alone on its line.
     auto r = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    LDA FWD\n    NOP\n    INX\n"
-                      "    DWL $\n    INX\nB:  NOP\n    JMP B\n    INX\n; a comment\n    INX\n    DWL B\nE:\n"
-                      "    INX\n    DWL E\n    ORG 100H\nFWD: RTS\n",
+                      "    DFB 7,9\n    DWL $\n    INX\nB:  NOP\n    JMP B\n    INX\n; a comment\n    INX\n"
+                      "    DWL B\nE:\n    INX\n    DWL E\n    ORG 100H\nFWD: RTS\n",
                       ObjectOnly());
-    // Last pass: LDA FWD at 0 (AD 00 01), NOP at 3, INX at 4, DWL $ at 5 (05 00), INX at 7, B at 8,
-    // JMP B at 9 (4C 08 00), INX at 12 and 13, DWL B at 14 (08 00), E at 16, INX at 16, DWL E at 17
-    // (10H 00), then FFH up to FWD at 100H.
-    std::string expected = Bytes({0xAD, 0x00, 0x01, 0xEA, 0xE8, 0x05, 0x00, 0xE8, 0xEA, 0x4C, 0x08, 0x00,
-                                  0xE8, 0xE8, 0x08, 0x00, 0xE8, 0x10, 0x00});
+    // Last pass: LDA FWD at 0 (AD 00 01), NOP at 3, INX at 4, DFB 7,9 at 5, DWL $ at 7 (07 00), INX at
+    // 9, B at 10 (0AH), JMP B at 11 (4C 0A 00), INX at 14 and 15, DWL B at 16 (0A 00), E at 18 (12H),
+    // INX at 18, DWL E at 19 (12 00), then FFH up to FWD at 100H.
+    std::string expected = Bytes({0xAD, 0x00, 0x01, 0xEA, 0xE8, 0x07, 0x09, 0x07, 0x00, 0xE8, 0xEA,
+                                  0x4C, 0x0A, 0x00, 0xE8, 0xE8, 0x0A, 0x00, 0xE8, 0x12, 0x00});
     expected += std::string(0x100 - expected.size(), '\xFF') + Bytes({0x60});
     EXPECT_EQ(r.object, expected);
     EXPECT_EQ(r.errors, 0) << r.errorFile;
     EXPECT_EQ(r.passes - 1, 3);
-    EXPECT_EQ(Label(r, "E"), 0x10);
+    EXPECT_EQ(Label(r, "E"), 0x12);
 }
 
 TEST(KnownRuns, ALargeMainFileGivesTheBytesItsLinesGiveIncluded) {
