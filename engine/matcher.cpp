@@ -1992,7 +1992,7 @@ void Matcher::NoteValuesRead(int reads, const ReplayLog::Line& line, bool exact)
     static_assert(KnownRuns::kMaxValues == ReplayLog::kMaxReads, "every read of a line fits a run's record");
     static_assert(sizeof t.valuesRead.labels / sizeof t.valuesRead.labels[0] == KnownRuns::kMaxValues);
     t.valuesRead.count = -1;
-    t.valuesRead.data = false;
+    t.valuesRead.data = t.valuesRead.fromText = false;
     // (A listing has every line listed: the later passes take no run then.)
     if (t.pass != 1 || t.listStream || !exact || reads > KnownRuns::kMaxValues) return;
     for (int i = 0; i < reads; ++i) {
@@ -2092,7 +2092,7 @@ bool Matcher::Replay() {
         }
         if (i == shape.reads) {
             t.valuesRead.count = i;
-            t.valuesRead.data = false;
+            t.valuesRead.data = t.valuesRead.fromText = false;
         }
     }
     return true;
@@ -2734,10 +2734,13 @@ void Matcher::Run() {
         t.codeCount = static_cast<int16_t>(n > formCount ? n : formCount);
         // Kept where the line's outcome follows from its text: no value decided it, and it is not in
         // skipped text (where errors are not recorded, so a failure could look like a success).
-        if (keyed && onlyTextFailures && textOnly && !(t.condState & 6))
+        if (keyed && onlyTextFailures && textOnly && !(t.condState & 6)) {
             Keep(known, key);
-        else if (replayable && readCount > 0 && t.lineError == 0)
+            // A later pass may take it in a run, as the lines it takes from the remembered outcomes.
+            t.valuesRead = {0, {}, {}, false, false, true};
+        } else if (replayable && readCount > 0 && t.lineError == 0) {
             KeepForReplay();
+        }
     } else {
         if (t.bestError > t.lineError) {
             t.lineError = t.bestError;
@@ -2840,7 +2843,8 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     uint8_t bytes[kCodeCells];
     for (int i = 0; i < codeCount; ++i)
         bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
-    const uint8_t kind = !valuesRead.data      ? KnownRuns::kKept
+    const uint8_t kind = valuesRead.fromText   ? 0
+                         : !valuesRead.data    ? KnownRuns::kKept
                          : valuesRead.anywhere ? KnownRuns::kData | KnownRuns::kAnywhere
                                                : KnownRuns::kData;
     NoteRunLine(*cache, bytes, codeCount, kind, defines);

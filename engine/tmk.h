@@ -499,6 +499,7 @@ class TTmk {
         lineDefined = 0;
         lineKey.text = nullptr;
         valuesRead.count = -1;
+        valuesRead.fromText = false;
     }
     void ExecuteDirective(SymbolRecord* symbol);
     void FinishLine();
@@ -613,8 +614,9 @@ class TTmk {
         int32_t values[4];
         bool data;     // a data line: no instruction line, and its items may read the location counter
         bool anywhere; // a data line whose items do not read it: its bytes hold at any address
+        bool fromText; // an instruction line matched in full whose bytes follow from its text alone
     };
-    ValuesRead valuesRead = {-1, {}, {}, false, false};
+    ValuesRead valuesRead = {-1, {}, {}, false, false, false};
     // Whether this pass notes its lines for runs of KnownRuns: the first pass does, and a later one from
     // the line of its first phase error on, for the pass after it (see NoteRunsForNextPass).
     bool notesRuns = false;

@@ -218,6 +218,18 @@ TEST(KnownRuns, ARunWhoseLinesMovedIsTakenAsFarAsItsLinesHoldThere) {
     EXPECT_EQ(r.errors, 0) << r.errorFile;
     EXPECT_EQ(r.passes - 1, 3);
     EXPECT_EQ(Label(r, "E"), 0x12);
+
+    // Lines matched in full whose bytes follow from their text (CLC and SEC, each met for the first
+    // time) join a run as lines taken from the remembered outcomes do, and give their bytes one byte
+    // further on; the line after them, whose bytes follow from the label it reads, is read again.
+    // Last pass: AD 00 01, CLC at 3, B at 4, JMP B at 5 (4C 04 00).
+    auto m = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    LDA FWD\n    CLC\nB:  SEC\n"
+                      "    JMP B\n    ORG 100H\nFWD: RTS\n",
+                      ObjectOnly());
+    std::string matched = Bytes({0xAD, 0x00, 0x01, 0x18, 0x38, 0x4C, 0x04, 0x00});
+    matched += std::string(0x100 - matched.size(), '\xFF') + Bytes({0x60});
+    EXPECT_EQ(m.object, matched);
+    EXPECT_EQ(m.errors, 0) << m.errorFile;
 }
 
 TEST(KnownRuns, ALargeMainFileGivesTheBytesItsLinesGiveIncluded) {
