@@ -884,7 +884,9 @@ class Matcher {
         Looked(at, t.mismatch ? LineTemplate::kNot : LineTemplate::kSame, static_cast<char>(pattern));
     }
     void KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Kept& kept);
-    void NoteValuesRead(int reads, const ReplayLog::Line& line, bool exact);
+    void NoteValuesRead(const ReplayLog::Shape& shape, const ReplayLog::Line& line, bool exact);
+    bool NoteValue(int i, const ReplayLog::ReadAt& read, int32_t value);
+    static bool HoldsAnywhere(const ReplayLog::Shape& shape);
     bool TakeOver(const CompiledInstruction* compiled, const ResultMemo::Key& key);
     bool FromTemplate(LineTemplate& kept, const ResultMemo::Key& key);
 
@@ -1974,6 +1976,7 @@ void Matcher::KeepForReplay() {
     shape.finalCheck = lastCheck >= 0 ? static_cast<uint8_t>(lastCheck) : ReplayLog::kNoCheck;
     shape.exact = exact;
     shape.checked = checked;
+    shape.anywhere = HoldsAnywhere(shape);
     memset(shape.unused, 0, sizeof shape.unused);
     ReplayLog::Line& line = notedLine;
     line.locationCounter = t.locationCounter;
@@ -1985,22 +1988,41 @@ void Matcher::KeepForReplay() {
     line.text = t.wordStart;
     ReplayLog::Kept kept = cache->replay.Add(sequence, shape, line);
     if (kept && looking && shape.checked && firstInstruction) KeepTemplate(firstInstruction, kept);
-    NoteValuesRead(shape.reads, line, exact);
+    NoteValuesRead(shape, line, exact);
 }
 
-void Matcher::NoteValuesRead(int reads, const ReplayLog::Line& line, bool exact) {
+// A read of a kept line for a run: a label with its value, or a number (which gives its value again
+// from the text); false for an expression, whose names are not known. `i` counts the labels so far.
+bool Matcher::NoteValue(int i, const ReplayLog::ReadAt& read, int32_t value) {
+    if (!read.label) return ReadsOnlyText(t.line + read.from, t.line + read.end);
+    t.valuesRead.labels[i] = read.label;
+    t.valuesRead.values[i] = value;
+    return true;
+}
+
+// Whether a kept line's bytes follow from the values it read wherever it stands: every field its
+// attempts read was checked in advance, and none reads the location counter.
+bool Matcher::HoldsAnywhere(const ReplayLog::Shape& shape) {
+    if (!shape.checked) return false;
+    for (int k = 0; k < shape.checks; ++k)
+        if (static_cast<const CompiledField*>(shape.check[k].field)->hasDollar) return false;
+    return true;
+}
+
+void Matcher::NoteValuesRead(const ReplayLog::Shape& shape, const ReplayLog::Line& line, bool exact) {
     static_assert(KnownRuns::kMaxValues == ReplayLog::kMaxReads, "every read of a line fits a run's record");
     static_assert(sizeof t.valuesRead.labels / sizeof t.valuesRead.labels[0] == KnownRuns::kMaxValues);
     t.valuesRead.count = -1;
     t.valuesRead.data = t.valuesRead.fromText = false;
     // (A listing has every line listed: the later passes take no run then.)
-    if (t.pass != 1 || t.listStream || !exact || reads > KnownRuns::kMaxValues) return;
-    for (int i = 0; i < reads; ++i) {
-        if (!line.reads[i].label) return; // an expression: which names it read is not known
-        t.valuesRead.labels[i] = line.reads[i].label;
-        t.valuesRead.values[i] = line.reads[i].value;
+    if (t.pass != 1 || t.listStream || !exact || shape.reads > KnownRuns::kMaxValues) return;
+    int labels = 0;
+    for (int i = 0; i < shape.reads; ++i) {
+        if (!NoteValue(labels, line.reads[i], line.reads[i].value)) return;
+        if (line.reads[i].label) ++labels;
     }
-    t.valuesRead.count = reads;
+    t.valuesRead.count = labels;
+    t.valuesRead.anywhere = shape.anywhere;
 }
 
 // A later pass: the line kept for this one, if its text and mode are the same and its reads end as they
@@ -2083,16 +2105,17 @@ bool Matcher::Replay() {
     // beyond the line has not been defined in this pass yet: its value is likely to change, which
     // would lose the whole run for the next pass, so such a line is left to be read again.
     if (t.notesRuns && !t.listStream && shape.reads <= KnownRuns::kMaxValues) {
-        int i = 0;
+        int i = 0, labels = 0;
         for (; i < shape.reads; ++i) {
             const SymbolRecord* label = line.reads[i].label;
-            if (!TakeLabel(label) || label->value > t.locationCounter) break;
-            t.valuesRead.labels[i] = label;
-            t.valuesRead.values[i] = values[i];
+            if (label && (!TakeLabel(label) || label->value > t.locationCounter)) break;
+            if (!NoteValue(labels, line.reads[i], values[i])) break;
+            if (label) ++labels;
         }
         if (i == shape.reads) {
-            t.valuesRead.count = i;
+            t.valuesRead.count = labels;
             t.valuesRead.data = t.valuesRead.fromText = false;
+            t.valuesRead.anywhere = shape.anywhere;
         }
     }
     return true;
@@ -2386,7 +2409,7 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
         other.exact = exact;
         kept.otherExact = cache->replay.Add(sequence, other, line);
     }
-    NoteValuesRead(shape.reads, line, exact);
+    NoteValuesRead(shape, line, exact);
     if (t.valuesRead.count >= 0) {
         // A later pass may take its bytes without replaying it: they are made as a replay makes them
         // (the first pass leaves them out otherwise).
@@ -2843,10 +2866,9 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     uint8_t bytes[kCodeCells];
     for (int i = 0; i < codeCount; ++i)
         bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
-    const uint8_t kind = valuesRead.fromText   ? 0
-                         : !valuesRead.data    ? KnownRuns::kKept
-                         : valuesRead.anywhere ? KnownRuns::kData | KnownRuns::kAnywhere
-                                               : KnownRuns::kData;
+    const uint8_t kind = valuesRead.fromText ? 0
+                                             : (valuesRead.data ? KnownRuns::kData : KnownRuns::kKept) |
+                                                   (valuesRead.anywhere ? KnownRuns::kAnywhere : 0);
     NoteRunLine(*cache, bytes, codeCount, kind, defines);
 }
 

@@ -77,7 +77,10 @@ class ReplayLog {
         // Every operand's field was checked from what was read in advance: with other values, the
         // checks can be made again and decide whether the attempts would run as they ran.
         uint8_t checked;
-        char unused[6];
+        // Checked, and no field checked reads the location counter: the line's bytes follow from the
+        // values it read wherever it stands.
+        uint8_t anywhere;
+        char unused[5];
         Read read[kMaxReads];
         Check check[kMaxChecks];
         uint8_t insertPosition[kMaxInserts];

@@ -230,6 +230,18 @@ TEST(KnownRuns, ARunWhoseLinesMovedIsTakenAsFarAsItsLinesHoldThere) {
     matched += std::string(0x100 - matched.size(), '\xFF') + Bytes({0x60});
     EXPECT_EQ(m.object, matched);
     EXPECT_EQ(m.errors, 0) << m.errorFile;
+
+    // Lines whose bytes follow from the values they read (STA T,X reads T, which stays at 0; STA 5,X a
+    // number) give them at any address unless a field they check reads the location counter (BNE 20).
+    // Last pass: NOP at 0, AD 00 01, 95 00 at 4, 95 05 at 6, BNE 20 at 8 (20 - 10 = 0AH; 0BH one byte
+    // lower in the first pass).
+    auto k = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\nT:  NOP\n    LDA FWD\n    STA T,X\n"
+                      "    STA 5,X\n    BNE 20\n    ORG 100H\nFWD: RTS\n",
+                      ObjectOnly());
+    std::string values = Bytes({0xEA, 0xAD, 0x00, 0x01, 0x95, 0x00, 0x95, 0x05, 0xD0, 0x0A});
+    values += std::string(0x100 - values.size(), '\xFF') + Bytes({0x60});
+    EXPECT_EQ(k.object, values);
+    EXPECT_EQ(k.errors, 0) << k.errorFile;
 }
 
 TEST(KnownRuns, ALargeMainFileGivesTheBytesItsLinesGiveIncluded) {
