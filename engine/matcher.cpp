@@ -2879,7 +2879,7 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     NoteRunLine(*cache, nullptr, 0, KnownRuns::kEmpty, defines);
 }
 
-bool TTmk::SkipKnownRun() {
+[[gnu::noinline]] bool TTmk::SkipKnownRun() {
     MatchCache* cache = matchCache.get();
     // The state each of the run's lines was taken in: read from the main file's block, no replacement
     // or listing, assembled (not skipped), the bytes neither padded nor counted in words.
@@ -2902,11 +2902,14 @@ bool TTmk::SkipKnownRun() {
     taken.sequence = first;
     taken.location = locationCounter;
     size_t defined = nextDefinedLabel;
+    uint16_t phaseLine = 0; // 1 + the line whose label moved, the last one taken
     if (run->kind != 0) {
         // A line that defines a label would take it from the first pass's records as the first pass
-        // defined it (see DefinedBefore) and keep its value: the address of its line. A line kept for
-        // replay and a data line give the bytes they gave only at the same address, with every label
-        // they read at the value it had. Any other line gives its bytes at any address.
+        // defined it (see DefinedBefore) and give it the address of its line: where that is another
+        // value, the line records the label's phase error, and is the last one taken (the lines after
+        // it may read the label). A line kept for replay and a data line give the bytes they gave where
+        // every label they read has the value it had, and only at the same address unless they hold
+        // anywhere (KnownRuns::kAnywhere). Any other line gives its bytes at any address.
         const bool moved = locationCounter != run->location;
         const size_t firstDefined = defined;
         const uint8_t* r = record;
@@ -2923,18 +2926,25 @@ bool TTmk::SkipKnownRun() {
             if (flags & (KnownRuns::kLineKept | KnownRuns::kLineData) &&
                 ((moved && !(flags & KnownRuns::kLineAnywhere)) || !KnownRuns::SameValues<SymbolRecord>(r)))
                 break;
+            bool labelMoved = false;
             if (flags & KnownRuns::kDefines) {
                 const SymbolRecord* label = KnownRuns::Defines<const SymbolRecord>(r);
                 if (defined >= definedLabels.size() || definedLabels[defined] != label || label->sharesName ||
-                    label->kind != kKindLabel || !nameIndex.Usable() ||
-                    static_cast<uint32_t>(label->value) != at)
+                    label->kind != kKindLabel || !nameIndex.Usable())
                     break;
+                // (A data line leaves out its range checks after that error: it is read.)
+                labelMoved = static_cast<uint32_t>(label->value) != at;
+                if (labelMoved && (flags & KnownRuns::kLineData)) break;
                 ++defined;
             }
             int count = 0;
             KnownRuns::Bytes(r, count);
             at += static_cast<uint32_t>(count);
             r = KnownRuns::After(values);
+            if (labelMoved) {
+                phaseLine = ++i;
+                break;
+            }
         }
         taken.firstLabel = static_cast<uint32_t>(firstDefined); // where the lines taken define labels
         if (i < run->lines) {
@@ -3018,21 +3028,24 @@ bool TTmk::SkipKnownRun() {
     mismatch = 0;
     const char* text = main.ahead + main.aheadBegin;
     main.aheadBegin += taken.length;
-    // Then each line's counts, address and bytes.
+    // Then each line's counts, address and bytes; the last one's label may have moved. False where
+    // the pass ends at the line.
     const uint8_t* codes = nullptr;
-    for (uint16_t i = 0; i < taken.lines; ++i) {
+    auto takeLine = [&](uint16_t i, bool phase) __attribute__((always_inline)) {
         int count = 0;
         codes = KnownRuns::Bytes(record, count);
         record = KnownRuns::Next(record);
         ++main.lineNumber;
         ++totalLines;
         listAddress = static_cast<uint32_t>(locationCounter);
+        if (phase) MoveLabelOfRun();
         locationCounter =
             static_cast<int32_t>(static_cast<uint32_t>(locationCounter) + static_cast<uint32_t>(count));
         codeCount = static_cast<int16_t>(count);
         inLine = true;
         EmitBytes(codes, count);
         inLine = false;
+        if (phase && endOfPass == kOff) ListLineOfRun(text, taken.length, i, codes, count);
         if (endOfPass != kOff) {
             // Writing the object file failed, which ends the pass: the line is read again, so that its
             // error is written as for any line.
@@ -3059,13 +3072,49 @@ bool TTmk::SkipKnownRun() {
             if (main.lineNumber % 65 == 1) UpdateStatus();
             ListLine();
             inLine = false;
-            return true;
+            return false;
         }
         if (main.lineNumber % 65 == 1) UpdateStatus();
-    }
+        return true;
+    };
+    const uint16_t before = phaseLine ? static_cast<uint16_t>(phaseLine - 1) : taken.lines;
+    for (uint16_t i = 0; i < before; ++i)
+        if (!takeLine(i, false)) return true;
+    if (phaseLine && !takeLine(before, true)) return true;
     CopyBytes(codeBytes, codes, codeCount);
     if (kept) replay.PassOver(first + taken.instructions - 1); // its kept lines, as their replays take them
     return true;
+}
+
+[[gnu::noinline, gnu::cold]] void TTmk::MoveLabelOfRun() {
+    // As Define leaves the line.
+    moreErrors = false;
+    RecordError(32, line);
+    definedLabels[nextDefinedLabel - 1]->value = locationCounter;
+}
+
+// Line `index` of the `length` characters of a run's text from `text` (as far as they go, should the file
+// have been changed since), listed as any line with an error is.
+[[gnu::noinline, gnu::cold]] void TTmk::ListLineOfRun(const char* text, uint32_t length, uint16_t index,
+                                                      const uint8_t* codes, int count) {
+    const char* end = text + length;
+    auto lineEnd = [end](const char* at) {
+        const char* newline = static_cast<const char*>(memchr(at, '\n', static_cast<size_t>(end - at)));
+        return newline ? newline + 1 : end;
+    };
+    const char* from = text;
+    for (uint16_t j = 0; j < index; ++j)
+        from = lineEnd(from);
+    size_t n = static_cast<size_t>(lineEnd(from) - from);
+    if (n > static_cast<size_t>(kReadLimit)) n = static_cast<size_t>(kReadLimit);
+    memcpy(rawLine, from, n);
+    if (n == 0 || rawLine[n - 1] != '\n') rawLine[n++] = '\n';
+    rawLine[n] = '\0';
+    CopyBytes(codeBytes, codes, count);
+    inLine = true;
+    ListLine();
+    inLine = false;
+    lineError = lineErrorColumn = 0;
 }
 
 [[gnu::noinline]] void TTmk::TakeRunsNotedForPass() {

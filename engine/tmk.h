@@ -644,6 +644,10 @@ class TTmk {
     // the run's lines counted and their bytes given as those lines would give them, in one step. False
     // where no such run starts or the state is not the one it was noted in.
     bool SkipKnownRun();
+    // A line of a run taken whose label moved (see SkipKnownRun): its label at the line's address and
+    // that error recorded, then, with its bytes emitted, the line with its error written.
+    void MoveLabelOfRun();
+    void ListLineOfRun(const char* text, uint32_t length, uint16_t index, const uint8_t* codes, int count);
 
     // ---- Data directives (data.cpp) ----
     void DoIntegerList(int code);

@@ -3,9 +3,12 @@
 // labels moved notes for the next, the states that make a pass read the lines one by one again, and a
 // failed object write inside a run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,25 @@ RunOptions ObjectOnly() {
     o.listing = false; // a listing has every line listed: no run is taken then
     o.object = true;
     return o;
+}
+
+// What an assembly without an error file writes to the console, where its errors then go.
+std::string ConsoleOf(const std::string& source) {
+    TempDir out;
+    const std::string path = out.Write("CONSOLE", "");
+    fflush(stdout);
+    const int saved = dup(1);
+    FILE* file = fopen(path.c_str(), "w");
+    if (saved < 0 || !file) return "";
+    dup2(fileno(file), 1);
+    RunOptions o = ObjectOnly();
+    o.errorFile = false;
+    Assemble(source, o);
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    fclose(file);
+    return out.Read("CONSOLE");
 }
 
 std::string Bytes(std::initializer_list<int> bytes) {
@@ -242,6 +264,15 @@ TEST(KnownRuns, ARunWhoseLinesMovedIsTakenAsFarAsItsLinesHoldThere) {
     values += std::string(0x100 - values.size(), '\xFF') + Bytes({0x60});
     EXPECT_EQ(k.object, values);
     EXPECT_EQ(k.errors, 0) << k.errorFile;
+
+    // A line whose label moved, inside a run, reports its phase error on the console with its own
+    // address, bytes and text: L at 5 (4 in the first pass), NOP.
+    std::string console =
+        ConsoleOf("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    LDA FWD\n    NOP\n"
+                  "    INX\nL:  NOP\n    ORG 100H\nFWD: RTS\n");
+    EXPECT_NE(console.find(" 0005 EA                L:  NOP\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("(7,1): Error 32 - Phase error, value of label changes\n"), std::string::npos)
+        << console;
 }
 
 TEST(KnownRuns, ALargeMainFileGivesTheBytesItsLinesGiveIncluded) {
