@@ -46,8 +46,9 @@ class KnownRuns {
     // A line without an operation: neither an instruction line nor a data line, and nothing to check
     // (noted, never part of a run's kind).
     static constexpr uint8_t kEmpty = 8;
-    // With kData: a data line whose items read no location counter, whose bytes hold at any address
-    // (noted, never part of a run's kind).
+    // With kData or kKept: a line whose bytes follow from its text and the values it read wherever it
+    // stands (a data line that reads no location counter, a kept line none of whose checked fields
+    // does). Noted, never part of a run's kind.
     static constexpr uint8_t kAnywhere = 16;
     // A line as the first pass took it: its bytes, the labels whose values they followed from (each a
     // whole operand, defined before the line) with those values, and the label it defines with its
@@ -78,7 +79,7 @@ class KnownRuns {
     static constexpr uint8_t kDefines = kLabels << 3;        // it defines a label
     static constexpr uint8_t kLineData = kData << 3;         // a data line
     static constexpr uint8_t kLineEmpty = kEmpty << 3;       // a line without an operation
-    static constexpr uint8_t kLineAnywhere = kAnywhere << 3; // a data line that holds at any address
+    static constexpr uint8_t kLineAnywhere = kAnywhere << 3; // it holds at any address
     static_assert(kMaxValues <= kCountMask);
     static_assert((kKinds & kLabels) == 0 && kKinds << 3 <= 0xFF && (kMaxValues & ~kCountMask) == 0);
 

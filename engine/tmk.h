@@ -613,7 +613,7 @@ class TTmk {
         const void* labels[4]; // SymbolRecord
         int32_t values[4];
         bool data;     // a data line: no instruction line, and its items may read the location counter
-        bool anywhere; // a data line whose items do not read it: its bytes hold at any address
+        bool anywhere; // its bytes hold at any address (see KnownRuns::kAnywhere)
         bool fromText; // an instruction line matched in full whose bytes follow from its text alone
     };
     ValuesRead valuesRead = {-1, {}, {}, false, false, false};
