@@ -145,13 +145,13 @@ void KnownRuns::Append(const Run& run, const uint8_t* records, uint64_t block, u
 
 void KnownRuns::AppendPassedOver(int pass, const KnownRuns& from) {
     if (from.currentPass != pass) return; // it read nothing in this pass
+    if (openAt) Store(openAt, open);
+    openAt = nullptr;
     for (size_t b = 0; b <= from.readBlock && b < from.blocks.size(); ++b) {
         const Block& block = from.blocks[b];
         size_t end = b < from.readBlock ? block.used : from.readAt;
         for (size_t at = 0; at < end;) {
             Run run = Load(block.data.get() + at);
-            if (openAt) Store(openAt, open);
-            openAt = nullptr;
             if (!Reserve(kRunBytes + run.recordSize)) return;
             Block& last = blocks.back();
             memcpy(last.data.get() + last.used, block.data.get() + at, kRunBytes + run.recordSize);

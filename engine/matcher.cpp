@@ -2879,6 +2879,25 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     NoteRunLine(*cache, nullptr, 0, KnownRuns::kEmpty, defines);
 }
 
+namespace {
+
+// Line `index` of a run's text from `text` to `end`, at most kReadLimit characters (`length`): each line
+// ends with a newline, unless the file was changed since the run was noted; then the text at hand is
+// taken as far as it goes.
+const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t& length) {
+    auto lineEnd = [end](const char* at) {
+        const char* newline = static_cast<const char*>(memchr(at, '\n', static_cast<size_t>(end - at)));
+        return newline ? newline + 1 : end;
+    };
+    for (uint16_t j = 0; j < index; ++j)
+        text = lineEnd(text);
+    length = static_cast<size_t>(lineEnd(text) - text);
+    if (length > static_cast<size_t>(kReadLimit)) length = static_cast<size_t>(kReadLimit);
+    return text;
+}
+
+} // namespace
+
 [[gnu::noinline]] bool TTmk::SkipKnownRun() {
     MatchCache* cache = matchCache.get();
     // The state each of the run's lines was taken in: read from the main file's block, no replacement
@@ -3049,18 +3068,8 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
         if (endOfPass != kOff) {
             // Writing the object file failed, which ends the pass: the line is read again, so that its
             // error is written as for any line.
-            // (Each of the lines ends with a newline and fits the buffer, unless the file was changed
-            // since: then the text at hand is taken as far as it goes.)
-            const char* end = main.ahead + main.aheadBegin;
-            auto lineEnd = [&](const char* from) {
-                const char* newline =
-                    static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(end - from)));
-                return newline ? newline + 1 : end;
-            };
-            for (uint16_t j = 0; j < i; ++j)
-                text = lineEnd(text);
-            size_t length = static_cast<size_t>(lineEnd(text) - text);
-            if (length > static_cast<size_t>(kReadLimit)) length = static_cast<size_t>(kReadLimit);
+            size_t length = 0;
+            text = LineOfRun(text, main.ahead + main.aheadBegin, i, length);
             main.aheadBegin = static_cast<size_t>(text + length - main.ahead);
             memcpy(rawLine, text, length);
             rawLine[length] = '\0';
@@ -3093,20 +3102,11 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     definedLabels[nextDefinedLabel - 1]->value = locationCounter;
 }
 
-// Line `index` of the `length` characters of a run's text from `text` (as far as they go, should the file
-// have been changed since), listed as any line with an error is.
+// Line `index` of the `length` characters of a run's text from `text`, listed as any line with an error is.
 [[gnu::noinline, gnu::cold]] void TTmk::ListLineOfRun(const char* text, uint32_t length, uint16_t index,
                                                       const uint8_t* codes, int count) {
-    const char* end = text + length;
-    auto lineEnd = [end](const char* at) {
-        const char* newline = static_cast<const char*>(memchr(at, '\n', static_cast<size_t>(end - at)));
-        return newline ? newline + 1 : end;
-    };
-    const char* from = text;
-    for (uint16_t j = 0; j < index; ++j)
-        from = lineEnd(from);
-    size_t n = static_cast<size_t>(lineEnd(from) - from);
-    if (n > static_cast<size_t>(kReadLimit)) n = static_cast<size_t>(kReadLimit);
+    size_t n = 0;
+    const char* from = LineOfRun(text, text + length, index, n);
     memcpy(rawLine, from, n);
     if (n == 0 || rawLine[n - 1] != '\n') rawLine[n++] = '\n';
     rawLine[n] = '\0';

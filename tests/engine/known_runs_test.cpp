@@ -26,6 +26,11 @@ RunOptions ObjectOnly() {
     return o;
 }
 
+// A BIN8 object of `bytes` from address 0, then FFH up to an RTS at 100H.
+std::string WithRtsAt100H(std::string bytes) {
+    return bytes + std::string(0x100 - bytes.size(), '\xFF') + "\x60";
+}
+
 // What an assembly without an error file writes to the console, where its errors then go.
 std::string ConsoleOf(const std::string& source) {
     TempDir out;
@@ -233,10 +238,8 @@ TEST(KnownRuns, ARunWhoseLinesMovedIsTakenAsFarAsItsLinesHoldThere) {
     // Last pass: LDA FWD at 0 (AD 00 01), NOP at 3, INX at 4, DFB 7,9 at 5, DWL $ at 7 (07 00), INX at
     // 9, B at 10 (0AH), JMP B at 11 (4C 0A 00), INX at 14 and 15, DWL B at 16 (0A 00), E at 18 (12H),
     // INX at 18, DWL E at 19 (12 00), then FFH up to FWD at 100H.
-    std::string expected = Bytes({0xAD, 0x00, 0x01, 0xEA, 0xE8, 0x07, 0x09, 0x07, 0x00, 0xE8, 0xEA,
-                                  0x4C, 0x0A, 0x00, 0xE8, 0xE8, 0x0A, 0x00, 0xE8, 0x12, 0x00});
-    expected += std::string(0x100 - expected.size(), '\xFF') + Bytes({0x60});
-    EXPECT_EQ(r.object, expected);
+    EXPECT_EQ(r.object, WithRtsAt100H(Bytes({0xAD, 0x00, 0x01, 0xEA, 0xE8, 0x07, 0x09, 0x07, 0x00, 0xE8, 0xEA,
+                                             0x4C, 0x0A, 0x00, 0xE8, 0xE8, 0x0A, 0x00, 0xE8, 0x12, 0x00})));
     EXPECT_EQ(r.errors, 0) << r.errorFile;
     EXPECT_EQ(r.passes - 1, 3);
     EXPECT_EQ(Label(r, "E"), 0x12);
@@ -248,9 +251,7 @@ TEST(KnownRuns, ARunWhoseLinesMovedIsTakenAsFarAsItsLinesHoldThere) {
     auto m = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    LDA FWD\n    CLC\nB:  SEC\n"
                       "    JMP B\n    ORG 100H\nFWD: RTS\n",
                       ObjectOnly());
-    std::string matched = Bytes({0xAD, 0x00, 0x01, 0x18, 0x38, 0x4C, 0x04, 0x00});
-    matched += std::string(0x100 - matched.size(), '\xFF') + Bytes({0x60});
-    EXPECT_EQ(m.object, matched);
+    EXPECT_EQ(m.object, WithRtsAt100H(Bytes({0xAD, 0x00, 0x01, 0x18, 0x38, 0x4C, 0x04, 0x00})));
     EXPECT_EQ(m.errors, 0) << m.errorFile;
 
     // Lines whose bytes follow from the values they read (STA T,X reads T, which stays at 0; STA 5,X a
@@ -260,9 +261,7 @@ TEST(KnownRuns, ARunWhoseLinesMovedIsTakenAsFarAsItsLinesHoldThere) {
     auto k = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\nT:  NOP\n    LDA FWD\n    STA T,X\n"
                       "    STA 5,X\n    BNE 20\n    ORG 100H\nFWD: RTS\n",
                       ObjectOnly());
-    std::string values = Bytes({0xEA, 0xAD, 0x00, 0x01, 0x95, 0x00, 0x95, 0x05, 0xD0, 0x0A});
-    values += std::string(0x100 - values.size(), '\xFF') + Bytes({0x60});
-    EXPECT_EQ(k.object, values);
+    EXPECT_EQ(k.object, WithRtsAt100H(Bytes({0xEA, 0xAD, 0x00, 0x01, 0x95, 0x00, 0x95, 0x05, 0xD0, 0x0A})));
     EXPECT_EQ(k.errors, 0) << k.errorFile;
 
     // A line whose label moved, inside a run, reports its phase error on the console with its own
