@@ -171,7 +171,8 @@ void TTmk::DoIntegerList(int code) {
         switch (code) {
         case 3: // DWL
         case 4: // DWM
-            if (lineError == 0 && (value > 65535 || value < -32768)) RecordError(36, tokenStart - 1);
+            // (Recorded behind an earlier error too, where it keeps the line from a run.)
+            if (value > 65535 || value < -32768) RecordError(36, tokenStart - 1);
             if (code == 3) {
                 AppendCode(static_cast<int>(u & 0xFF));
                 AppendCode(static_cast<int>((u >> 8) & 0xFF));
@@ -214,7 +215,7 @@ void TTmk::DoDfb() {
             tokenPushedBack = kOn;
             value = items.Evaluate();
         }
-        if (lineError == 0 && (value >= 256 || value < -128)) RecordError(36, tokenStart - 1);
+        if (value >= 256 || value < -128) RecordError(36, tokenStart - 1);
         AppendCode(static_cast<int>(static_cast<uint32_t>(value) & 0xFF));
     }
     if (codeCount == 0) RecordError(26, tokenStart - 1);

@@ -36,8 +36,12 @@ bool LineTemplate::Build(const char* line, size_t length, const Read* reads, int
         }
     for (int k = 0; k < spans; ++k) {
         if (k > 0 && from[k] < to[k - 1]) return false; // overlapping
-        for (int p = from[k]; p < to[k]; ++p)
-            if (TTmk::IsBlank(line[p]) || line[p] == '`' || line[p] == '\n') return false;
+        fixed[k] = 0;
+        for (int p = from[k]; p < to[k]; ++p) {
+            if (line[p] == '`' || line[p] == '\n') return false;
+            if (TTmk::IsBlank(line[p])) fixed[k] = static_cast<uint16_t>(p - from[k] + 1);
+        }
+        whole[k] = fixed[k] == to[k] - from[k];
     }
     const int last = spans - 1;
     const int newline = static_cast<int>(length) - 1;
@@ -61,19 +65,35 @@ bool LineTemplate::Build(const char* line, size_t length, const Read* reads, int
     int sameCount = 0;
     for (int b = 0; b < 64; ++b)
         if (same >> b & 1) sames[sameCount++] = {nullptr, static_cast<uint16_t>(operandsFrom + b), kSame, 0};
-    for (int i = 0; i < sameCount + rawCount; ++i) {
-        const RawLook& l = i < sameCount ? sames[i] : raw[i - sameCount];
+    // The span a look stands in, kNoSpan outside them; its offset there (the position outside them).
+    auto spanOf = [&](const RawLook& l, int& offset) {
         int k = 0;
         while (k < spans && !(l.position >= from[k] && l.position < to[k]))
             ++k;
-        int offset = l.position - (k < spans ? from[k] : 0);
-        if (k == spans) {
+        offset = l.position - (k < spans ? from[k] : 0);
+        return k < spans ? k : kNoSpan;
+    };
+    // A character compared equal leads the attempt on to the next one: at a span's last character, on
+    // past its end, so that the span must be the template's.
+    for (int i = 0; i < sameCount + rawCount; ++i) {
+        const RawLook& l = i < sameCount ? sames[i] : raw[i - sameCount];
+        int offset;
+        int k = spanOf(l, offset);
+        if (k != kNoSpan && l.kind == kSame && offset + 1 >= to[k] - from[k]) {
+            whole[k] = true;
+            fixed[k] = static_cast<uint16_t>(to[k] - from[k]);
+        }
+    }
+    for (int i = 0; i < sameCount + rawCount; ++i) {
+        const RawLook& l = i < sameCount ? sames[i] : raw[i - sameCount];
+        int offset;
+        int k = spanOf(l, offset);
+        if (k == kNoSpan) {
             if (l.kind != kNoName) continue;
             if (inBlanks(l.position)) return false;
-            k = kNoSpan;
+        } else if (l.kind != kNoName && offset < fixed[k]) {
+            continue; // a character kept as it stands passes anyway
         }
-        // A character compared equal leads the attempt on to the next one, which must lie in the span.
-        if (l.kind == kSame && offset + 1 >= to[k] - from[k]) return false;
         bool known = false;
         for (int j = 0; j < looks && !known; ++j)
             known = look[j].span == k && look[j].offset == offset && look[j].kind == l.kind &&

@@ -58,7 +58,13 @@ struct LineTemplate {
     uint16_t to[kMaxSpans] = {};
     uint8_t readSpan[ReplayLog::kMaxReads] = {};
     uint8_t endLength[ReplayLog::kMaxReads] = {}; // of the ending token
-    uint16_t tokenStart = 0;                      // the scanner's token start after the match
+    // How many of a span's first characters a later line must have as they stand: those up to its last
+    // blank (the attempts skip blanks, so the characters after them only stand where they stood when
+    // those before do), or all of them where an attempt compared the last one and so went on to the
+    // text after it (`whole`: the span is then the template's, of its length).
+    uint16_t fixed[kMaxSpans] = {};
+    bool whole[kMaxSpans] = {};
+    uint16_t tokenStart = 0; // the scanner's token start after the match
     // The text after the last span without the blanks before the newline: a line with more or fewer
     // blanks there (a comment in another column) is of the kind too. Without such text the reads of
     // the last span end at the newline.
@@ -70,9 +76,8 @@ struct LineTemplate {
     // Fills the template from a line's text (`length` characters up to and including the newline), its
     // reads and its looks: `raw`, and the characters that decided something (bit b of `same`: position
     // operandsFrom + b). Reads and looks start no earlier than `operandsFrom`. False where the line
-    // cannot be one: spans that overlap without being the same, blanks or a byte count in a span, an
-    // attempt that followed a span's characters to its last one (a longer operand would lead it
-    // elsewhere), too many looks, a token start inside a span.
+    // cannot be one: spans that overlap without being the same, a byte count in a span, too many looks,
+    // a token start inside a span.
     bool Build(const char* line, size_t length, const Read* reads, int readCount, const RawLook* raw,
                int rawCount, uint16_t operandsFrom, uint64_t same, uint16_t tokenStartAfter);
 

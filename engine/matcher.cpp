@@ -832,6 +832,9 @@ class Matcher {
     bool replayable = false;
     bool checked = false;
     bool exact = true;
+    // A later pass's line whose kept outcome no longer holds (a forward reference that now takes
+    // another form, mostly): its run is noted in place of what was kept, for the pass after it.
+    bool renote = false;
     uint32_t sequence = 0; // of the line among the pass's instruction lines
     int readCount = 0;
     int operandRead = -1; // the noted read of the operand read last
@@ -1822,7 +1825,7 @@ void Matcher::Operand() {
     // The first pass inserts too: a line whose outcome follows from its text keeps its bytes then.
     if (t.mismatch == 0 && t.lineError == 0) {
         Insert(position, width, t.fieldValue);
-        if (t.pass < 2 && replayable) NoteInsert(position, width, t.fieldValue);
+        if (replayable) NoteInsert(position, width, t.fieldValue);
     }
     SkipSourceBlanks();
     bool matched = *formText.current == '\0' && SourceAtEnd() && t.mismatch == 0;
@@ -1986,7 +1989,8 @@ void Matcher::KeepForReplay() {
     line.textLength = static_cast<uint16_t>(newline - t.wordStart + 1);
     line.tokenStart = static_cast<uint16_t>(t.tokenStart - t.line);
     line.text = t.wordStart;
-    ReplayLog::Kept kept = cache->replay.Add(sequence, shape, line);
+    ReplayLog::Kept kept =
+        renote ? cache->replay.Replace(shape, line) : cache->replay.Add(sequence, shape, line);
     if (kept && looking && shape.checked && firstInstruction) KeepTemplate(firstInstruction, kept);
     NoteValuesRead(shape, line, exact);
 }
@@ -2038,6 +2042,7 @@ bool Matcher::Replay() {
         t.lineError != 0 || t.wordStart != t.line + line.wordOffset ||
         memcmp(t.wordStart, line.text, line.textLength) != 0)
         return false;
+    renote = true; // unless it holds
     const ReadState before(t);
     // Each read must end as it ended, without an error; with the values and the address of the first
     // pass the attempts run as they ran, with others where every range check comes out as it came out.
@@ -2302,6 +2307,9 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
             at += between;
         }
         newFrom[k] = static_cast<uint16_t>(at);
+        // Its fixed characters, before anything is read.
+        const size_t fixed = kept.fixed[k];
+        if (fixed) same = same && at + fixed <= trimmed && memcmp(w + at, old + kept.from[k], fixed) == 0;
         // The looks at the span's characters, as far as the line goes.
         for (int j = 0; j < kept.looks && same; ++j) {
             const LineTemplate::Look& l = kept.look[j];
@@ -2339,10 +2347,11 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
             firstRead = false;
         }
         if (!same) break;
-        // A span as the template's: no blank or byte count, and long enough that every look stands in
-        // it (a character that decided something leads on to one more).
-        same = !BlankOrCount(w + newFrom[k], w + newTo[k], t.Readable(w + newFrom[k]));
+        // A span as the template's: no blank or byte count after its fixed characters, and long enough
+        // that every look stands in it (a character that decided something leads on to one more).
         size_t spanLength = newTo[k] - newFrom[k];
+        same = (kept.whole[k] ? spanLength == fixed : spanLength > fixed) &&
+               !BlankOrCount(w + newFrom[k] + fixed, w + newTo[k], t.Readable(w + newFrom[k]));
         for (int j = 0; j < kept.looks && same; ++j) {
             const LineTemplate::Look& l = kept.look[j];
             if (l.span == k) same = l.offset + (l.kind == LineTemplate::kSame ? 1u : 0u) < spanLength;
@@ -2707,8 +2716,8 @@ void Matcher::Run() {
     // Every run learns how far its attempts fail on the text; a resumed one from where it starts.
     seen = startSeen;
     prefixOpen = learnable = root != nullptr;
-    replayable = checked = cache && t.pass <= 1 && t.lineError == 0 && !(t.condState & 6);
-    looking = replayable;
+    replayable = checked = cache && (t.pass <= 1 || renote) && t.lineError == 0 && !(t.condState & 6);
+    looking = replayable && t.pass <= 1;
     if (start) {
         trieSeen = startSeen;
         // What the attempts read before they write it.
@@ -2825,7 +2834,7 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
         const uint8_t* bytes = cache->results.Bytes(*known);
         const SymbolRecord* defines = nullptr;
         if (labelled) {
-            if (LabelForRun(defines) && ErrorsLeaveLineToRun(false))
+            if (LabelForRun(defines) && ErrorsLeaveLineToRun())
                 NoteRunLine(*cache, bytes, known->count, 0, defines);
         } else if (!cache->Noted(pass).Extend(main.blockOffset + main.aheadBegin - lineLength, lineLength,
                                               main.blockOffset, bytes, known->count,
@@ -2854,9 +2863,9 @@ void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8
 // As for a line taken whole from a remembered outcome, and the line ended without an error.
 bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     defines = nullptr;
-    return notesRuns && lineLength != 0 && fileTop == 0 && ErrorsLeaveLineToRun(valuesRead.data) &&
-           condState == 0 && alignment <= 1 && wordLength <= 1 && !cutErrorAt &&
-           sourceMode == kReadingFiles && LabelForRun(defines);
+    return notesRuns && lineLength != 0 && fileTop == 0 && ErrorsLeaveLineToRun() && condState == 0 &&
+           alignment <= 1 && wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles &&
+           LabelForRun(defines);
 }
 
 [[gnu::noinline]] void TTmk::NoteKeptLine() {

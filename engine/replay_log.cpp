@@ -158,6 +158,36 @@ void ReplayLog::NoteLabel(int read, const SymbolRecord* label) {
     memcpy(takenReads + read * sizeof(StoredRead) + offsetof(StoredRead, label), &label, sizeof label);
 }
 
+ReplayLog::Kept ReplayLog::Replace(const Shape& shape, const Line& line) {
+    if (!takenLine) return {};
+    StoredLine stored;
+    memcpy(&stored, takenLine, sizeof stored);
+    const Shape& was = shapes[stored.shape];
+    if (shape.reads != was.reads || shape.inserts != was.inserts || line.textLength != stored.textLength)
+        return {};
+    uint32_t index;
+    try {
+        index = Intern(shape);
+    } catch (const std::bad_alloc&) {
+        return {}; // the line stays as it was
+    }
+    if (index == kNone) return {};
+    stored = {stored.sequence,   index,           line.locationCounter, line.fieldValue,
+              line.operandValue, line.wordOffset, line.textLength,      line.tokenStart};
+    uint8_t* p = takenLine;
+    memcpy(p, &stored, sizeof stored);
+    p += sizeof stored;
+    for (int i = 0; i < shape.reads; ++i) {
+        StoredRead r = {line.reads[i].from, line.reads[i].end, line.reads[i].tokenStart, line.reads[i].value,
+                        line.reads[i].label};
+        memcpy(p, &r, sizeof r);
+        p += sizeof r;
+    }
+    memcpy(p, line.inserts, shape.inserts * sizeof(int32_t));
+    takenLine = takenReads = nullptr;
+    return {&shapes[index], index};
+}
+
 void ReplayLog::PassOver(uint32_t sequence) {
     Reach(sequence < kNoSequence ? sequence + 1 : kNoSequence);
 }
@@ -170,8 +200,9 @@ bool ReplayLog::Take(uint32_t sequence, Line& line) {
     memcpy(&stored, p, sizeof stored);
     const Shape& shape = shapes[stored.shape];
     readOffset += StoredSize(shape, stored.textLength);
+    takenLine = blocks[readBlock].data.get() + (p - block.data.get());
     p += sizeof stored;
-    takenReads = blocks[readBlock].data.get() + (p - block.data.get());
+    takenReads = takenLine + sizeof stored;
     takenReadCount = shape.reads;
     line.shape = &shape;
     line.locationCounter = stored.locationCounter;

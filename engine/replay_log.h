@@ -147,6 +147,9 @@ class ReplayLog {
     // The line kept for `sequence` of the current pass, if any; lines kept for earlier ones are passed
     // over for good.
     bool Take(uint32_t sequence, Line& line);
+    // Keeps `line` in place of the line Take gave last (of the same text), where it is stored in as
+    // many bytes (as many reads and fields); false otherwise, and that line stays as it was.
+    Kept Replace(const Shape& shape, const Line& line);
     // The label that read `read` of the line Take gave last turned out to be the whole of, read again
     // from its text (a forward reference of the first pass): a later pass takes its value at once.
     void NoteLabel(int read, const SymbolRecord* label);
@@ -180,7 +183,8 @@ class ReplayLog {
     size_t readBlock = 0, readOffset = 0;
     static constexpr uint32_t kNoSequence = UINT32_MAX;
     uint32_t nextKept = kNoSequence; // the sequence of the line at the reading position
-    uint8_t* takenReads = nullptr;   // the stored reads of the line Take gave last
+    uint8_t* takenLine = nullptr;    // the line Take gave last, as stored
+    uint8_t* takenReads = nullptr;   // its stored reads
     int takenReadCount = 0;
     uint32_t FirstSequence() const;
     const uint8_t* Reach(uint32_t sequence);

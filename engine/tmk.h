@@ -623,13 +623,10 @@ class TTmk {
     // Whether the pass may note the line just processed for a run (see KnownRuns), and the label it
     // defines there.
     bool RunMayHoldLine(const SymbolRecord*& defines) const;
-    // Whether the line's errors leave it to a run: none, or only its label's phase error (the one such
-    // error an instruction line or a line without an operation can have), where nothing the line did
-    // after it depended on the line's error, as the range checks of a data line do (a pass with the label
-    // in place does the same).
-    bool ErrorsLeaveLineToRun(bool dataLine) const {
-        return lineError == 0 || (lineError == 32 && !moreErrors && !dataLine);
-    }
+    // Whether the line's errors leave it to a run: none, or only its label's phase error, where no
+    // other error was met after it (one that only the first error of the line kept from being recorded:
+    // a pass with the label in place would report it).
+    bool ErrorsLeaveLineToRun() const { return lineError == 0 || (lineError == 32 && !moreErrors); }
     // At the start of a pass: the runs the pass before noted for it, where it noted any.
     void TakeRunsNotedForPass();
     // A later pass at its first phase error: the pass after it finds its lines where this one does, not

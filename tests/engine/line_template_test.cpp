@@ -36,11 +36,13 @@ std::vector<BuildCase> BuildCases() {
         // Two reads from one place to different ends overlap.
         {"SameStartOtherEnd", "LDA 5+3\n", {{4, 5, 6}, {4, 7, 7}}, {}, 0, 7, false},
         {"OverlappingSpans", "LDA 12+34\n", {{4, 9, 9}, {6, 9, 9}}, {}, 0, 9, false},
-        {"BlankInSpan", "LDA L1 +2\n", {{4, 9, 9}}, {}, 0, 9, false},
+        // A blank in a span: the characters up to it are kept as they stand (see SpansKeep...).
+        {"BlankInSpan", "LDA L1 +2\n", {{4, 9, 9}}, {}, 0, 9, true},
         {"ByteCountInSpan", "LDA `+2\n", {{4, 7, 7}}, {}, 0, 7, false},
-        // A character compared equal leads on to the next: not at the span's last character.
+        // A character compared equal leads on to the next: at the span's last character, the span is
+        // kept whole.
         {"SameInsideSpan", "LDA HLX\n", {{4, 7, 7}}, {}, 0b11, 7, true},
-        {"SameAtTheSpansEnd", "LDA HL\n", {{4, 6, 6}}, {}, 0b11, 6, false},
+        {"SameAtTheSpansEnd", "LDA HL\n", {{4, 6, 6}}, {}, 0b11, 6, true},
         // The scanner's token start may be a span's start or outside a span, not inside one.
         {"TokenStartInsideSpan", "LDA L27\n", {{4, 7, 7}}, {}, 0, 5, false},
         {"TokenStartAtSpanStart", "LDA L27\n", {{4, 7, 7}}, {}, 0, 4, true},
@@ -61,6 +63,34 @@ TEST_P(TemplateBuild, TakesOnlyLinesWhoseSpansStandApart) {
 
 INSTANTIATE_TEST_SUITE_P(LineTemplate, TemplateBuild, testing::ValuesIn(BuildCases()),
                          [](const testing::TestParamInfo<BuildCase>& info) { return info.param.name; });
+
+// The characters of a span a later line must have as they stand: up to its last blank (`L1 +2`: three),
+// or all of them, the span then of its length too, where an attempt compared the last one (`HL`) or the
+// span ends in a blank. Looks at those characters are not kept: they hold anyway.
+TEST(LineTemplate, SpansKeepTheirCharactersUpToTheLastBlankOrWhole) {
+    struct Case {
+        const char* text;
+        LineTemplate::Read read;
+        uint64_t same;
+        LineTemplate::RawLook look;
+        int fixed;
+        bool whole;
+        int looks;
+    };
+    const Case cases[] = {
+        {"LDA L27,X\n", {4, 7, 8}, 0b1, {nullptr, 5, LineTemplate::kNot, '('}, 0, false, 2},
+        {"LDA L1 +2\n", {4, 9, 9}, 0b1, {nullptr, 8, LineTemplate::kNot, ')'}, 3, false, 1},
+        {"LDA HL\n", {4, 6, 6}, 0b11, {nullptr, 4, LineTemplate::kNot, '('}, 2, true, 0},
+        {"LDA LOW L1 ,X\n", {4, 11, 12}, 0, {nullptr, 9, LineTemplate::kNot, '('}, 7, true, 0},
+    };
+    for (const Case& c : cases) {
+        LineTemplate t;
+        ASSERT_TRUE(t.Build(c.text, strlen(c.text), &c.read, 1, &c.look, 1, 4, c.same, c.read.end)) << c.text;
+        EXPECT_EQ(t.fixed[0], c.fixed) << c.text;
+        EXPECT_EQ(t.whole[0], c.whole) << c.text;
+        EXPECT_EQ(t.looks, c.looks) << c.text;
+    }
+}
 
 // Looks are kept by span and offset; a name search outside the spans keeps its position; other looks
 // outside the spans are dropped (the text there is the template's anyway).

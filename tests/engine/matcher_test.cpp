@@ -800,4 +800,43 @@ TEST(Matcher, LinesOfAKindMatchedBeforeWithRealTables) {
     EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    LDA A1")), "A502");
 }
 
+// Lines whose operands have blanks in them, and lines whose operands an earlier line of the kind read
+// to their last character, take that line's outcome only where their text up to the last blank, or
+// the whole operand, is the same. A wrong outcome would show as other bytes or a line of another size:
+// 31 bytes from 0, two passes.
+TEST(Matcher, LinesOfAKindWithBlanksOrWholeOperandsMatchedBefore) {
+    auto r = tmktest::Assemble("    CPU \"6502.TBL\"\nL1 EQU 1234H\nL2 EQU 5678H\nZ1 EQU 12H\nZ2 EQU 34H\n"
+                               "    LDA #LOW L1\n    LDA #HIGH L1\n    LDA #LOW L2\n    LDA #HIGH  L2\n"
+                               "    LDA #LOW L1 + 1\n    LDA LOW L1\n    LDA HIGH L2,X\n    LDA L1 + 2,X\n"
+                               "    LDA Z1 + 2,X\n    STA (Z1),Y\n    STA (Z2),Y\n    STA (Z1),Y\n"
+                               "    LDA (Z2),Y\n    LDA (Z1,X)\n    LDA (Z2,X)\nLAST\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(r.passes, 3) << r.errorFile; // one above the last
+    auto* last = r.engine->FindSymbol("LAST", tmk::kClassLabel);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->value, 31);
+    const std::pair<const char*, const char*> lines[] = {
+        {"    LDA #LOW L1", "A934"},   {"    LDA #HIGH L1", "A912"},    {"    LDA #LOW L2", "A978"},
+        {"    LDA #HIGH  L2", "A956"}, {"    LDA #LOW L1 + 1", "A935"}, {"    LDA LOW L1", "A534"},
+        {"    LDA HIGH L2,X", "B556"}, {"    LDA L1 + 2,X", "BD3612"},  {"    LDA Z1 + 2,X", "B514"},
+        {"    STA (Z2),Y", "9134"},    {"    LDA (Z2),Y", "B134"},      {"    LDA (Z1,X)", "A112"},
+        {"    LDA (Z2,X)", "A134"},
+    };
+    for (const auto& [line, bytes] : lines)
+        EXPECT_EQ(ListedBytes(ListedLine(r.listing, line)), bytes) << line;
+    EXPECT_EQ(AllListedBytes(r.listing, "    STA (Z1),Y"), (std::vector<std::string>{"9112", "9112"}));
+
+    // A literal entry X (HL) (77) before an expression in parentheses, a byte (20) or a word (30),
+    // with HL a label too. The second X (HLT), another value now, is matched in full past the literal,
+    // which compared the T: its template holds for the operand HLT alone. X (HL) is the literal, not
+    // the byte form (20 05).
+    std::string table = Table("", "1,8,8,#,0,255\n5,8,16,#,0,65535\n", "11,({1})^2000:\n12,({5})^300000:\n",
+                              "X (HL)^77:\nX |11^:\nX |12^:\n");
+    auto x =
+        WithTable(table, "HL EQU 5\nHLT SETL 0ABCH\n    X (HLT)\nHLT SETL 12H\n    X (HLT)\n    X (HL)\n");
+    EXPECT_EQ(x.errors, 0) << x.errorFile;
+    EXPECT_EQ(AllListedBytes(x.listing, "    X (HLT)"), (std::vector<std::string>{"300ABC", "2012"}));
+    EXPECT_EQ(ListedBytes(ListedLine(x.listing, "    X (HL)")), "77");
+}
+
 } // namespace
