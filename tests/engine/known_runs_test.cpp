@@ -213,16 +213,18 @@ TEST(KnownRuns, APassWhoseLabelsMovedNotesItsRunsForTheNext) {
     EXPECT_EQ(r.passes - 1, 4);
     EXPECT_EQ(Label(r, "C"), 0x10A);
 
-    // A line whose label moved has that as its first error, and a data line then leaves out its range
-    // checks: the next pass reads it again and reports the item out of range (X moved first, so the
+    // A line whose label moved has that as its first error, and a data line's range checks then record
+    // nothing: the next pass reads it again and reports the byte or word out of range (X moved first, so the
     // second pass notes the lines after it).
     auto d = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    LDA FWD\nX:  NOP\nA:  DFB 300\n"
-                      "    NOP\n    ORG 0100H\nFWD: RTS\n",
+                      "B:  DWL 12345H\n    NOP\n    ORG 0100H\nFWD: RTS\n",
                       ObjectOnly());
     auto errors = ParseErrors(d.errorFile);
-    ASSERT_EQ(errors.size(), 1u) << d.errorFile;
+    ASSERT_EQ(errors.size(), 2u) << d.errorFile;
     EXPECT_EQ(errors[0].line, 6u);
     EXPECT_EQ(errors[0].code, 36u);
+    EXPECT_EQ(errors[1].line, 7u);
+    EXPECT_EQ(errors[1].code, 36u);
 }
 
 TEST(KnownRuns, ARunWhoseLinesMovedIsTakenAsFarAsItsLinesHoldThere) {
