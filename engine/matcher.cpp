@@ -825,17 +825,18 @@ class Matcher {
     void Learn(uint32_t& root);
 
     // A first pass notes what a run that its values decided read and inserted (see ReplayLog); a later
-    // pass repeats the run's outcome where its line reads the same. `replayable` holds while the run
-    // reads nothing but the source, its values and what was read from the table in advance.
-    // `checked` holds while every operand's field was checked from what was read in advance (the
-    // checks are noted), `exact` while no forward reference was counted as 0 or the location counter.
+    // pass repeats the run's outcome where its line reads the same (and notes it again where not).
+    // `replayable` holds while the run reads nothing but the source, its values and what was read from the
+    // table in advance. `checked` holds while every operand's field was checked from what was read in advance
+    // (the checks are noted), `exact` while no forward reference was counted as 0 or the location counter.
     bool replayable = false;
     bool checked = false;
     bool exact = true;
     // A later pass's line whose kept outcome no longer holds (a forward reference that now takes
     // another form, mostly): its run is noted in place of what was kept, for the pass after it.
     bool renote = false;
-    uint32_t sequence = 0; // of the line among the pass's instruction lines
+    const ReplayLog::Shape* failedShape = nullptr; // the kept outcome's shape then
+    uint32_t sequence = 0;                         // of the line among the pass's instruction lines
     int readCount = 0;
     int operandRead = -1; // the noted read of the operand read last
     int checkCount = 0;
@@ -1948,8 +1949,9 @@ void Matcher::NoteInsert(int position, int width, int32_t value) {
     ++insertCount;
 }
 
-// After a first-pass run that succeeded and that its values decided: what a later pass needs to see
-// that its line reads the same, and what the run left.
+// After a run that succeeded and that its values decided (in the first pass, or in a later one whose
+// kept outcome no longer held): what a later pass needs to see that its line reads the same, and what
+// the run left.
 void Matcher::KeepForReplay() {
     if (!compact.valid || (!exact && !checked)) return; // a later pass could not take it
     const char* newline = compact.after[compact.count - 1];
@@ -2043,6 +2045,7 @@ bool Matcher::Replay() {
         memcmp(t.wordStart, line.text, line.textLength) != 0)
         return false;
     renote = true; // unless it holds
+    failedShape = &shape;
     const ReadState before(t);
     // Each read must end as it ended, without an error; with the values and the address of the first
     // pass the attempts run as they ran, with others where every range check comes out as it came out.
@@ -2176,7 +2179,7 @@ bool Matcher::Recheck(const ReplayLog::Shape& shape, const int32_t* values, int3
     return true;
 }
 
-// After a first-pass line was kept for replay: the line as a template for later lines that start with
+// After a line was kept for replay: the line as a template for later lines that start with
 // the same entry, where every test its attempts made of its operands' characters is known.
 void Matcher::KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Kept& kept) {
     const ReplayLog::Shape* shape = kept.shape;
@@ -2222,7 +2225,18 @@ void Matcher::KeepTemplate(const CompiledInstruction* compiled, const ReplayLog:
     }
 }
 
-// A first-pass line: the outcome of one of its entry's templates (the newest first), where it holds.
+// Whether two shapes make the same range checks on the same reads, in the same entry and form.
+inline bool SameChecks(const ReplayLog::Shape& a, const ReplayLog::Shape& b) {
+    if (a.found != b.found || a.formBytes != b.formBytes || a.checks != b.checks) return false;
+    for (int k = 0; k < a.checks; ++k) {
+        const ReplayLog::Check &x = a.check[k], &y = b.check[k];
+        if (x.field != y.field || x.codeCount != y.codeCount || x.read != y.read || x.outcome != y.outcome)
+            return false;
+    }
+    return true;
+}
+
+// The outcome of one of the line's entry's templates (the newest first), where it holds.
 bool Matcher::TakeOver(const CompiledInstruction* compiled, const ResultMemo::Key& key) {
     const char* newline = key.newline;
     if (t.lineError != 0 || (t.condState & 6) || !InLine(t, newline) || *newline != '\n') return false;
@@ -2231,9 +2245,11 @@ bool Matcher::TakeOver(const CompiledInstruction* compiled, const ResultMemo::Ke
         uint32_t slot = compiled->templates[(compiled->nextTemplate + kTemplates - 1 - i) % kTemplates];
         if (!slot) continue;
         LineTemplate& kept = cache->templates[slot - 1];
-        if (kept.shape.shape->first == first && kept.shape.shape->caseSensitive == (t.caseSensitive != 0) &&
-            FromTemplate(kept, key))
-            return true;
+        const ReplayLog::Shape& shape = *kept.shape.shape;
+        if (shape.first != first || shape.caseSensitive != (t.caseSensitive != 0)) continue;
+        // The checks of the outcome kept for the line came out otherwise with the values it reads now.
+        if (failedShape && SameChecks(shape, *failedShape)) continue;
+        if (FromTemplate(kept, key)) return true;
     }
     return false;
 }
@@ -2410,18 +2426,25 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
     }
     line.text = w;
     if (exact == (shape.exact != 0)) {
-        cache->replay.Add(sequence, kept.shape, line);
+        if (renote)
+            cache->replay.Replace(shape, line);
+        else
+            cache->replay.Add(sequence, kept.shape, line);
     } else if (kept.otherExact) {
-        cache->replay.Add(sequence, kept.otherExact, line);
+        if (renote)
+            cache->replay.Replace(*kept.otherExact.shape, line);
+        else
+            cache->replay.Add(sequence, kept.otherExact, line);
     } else {
         ReplayLog::Shape other = shape;
         other.exact = exact;
-        kept.otherExact = cache->replay.Add(sequence, other, line);
+        kept.otherExact =
+            renote ? cache->replay.Replace(other, line) : cache->replay.Add(sequence, other, line);
     }
     NoteValuesRead(shape, line, exact);
-    if (t.valuesRead.count >= 0) {
-        // A later pass may take its bytes without replaying it: they are made as a replay makes them
-        // (the first pass leaves them out otherwise).
+    if (t.pass >= 2 || t.valuesRead.count >= 0) {
+        // The bytes as a replay makes them: a later pass writes them, and the first may note them for
+        // a run (it leaves them out otherwise).
         for (int i = 0; i < shape.inserts; ++i)
             Insert(shape.insertPosition[i], shape.insertWidth[i], line.inserts[i]);
         for (int i = 0; i < shape.n; ++i)
@@ -2704,8 +2727,10 @@ void Matcher::Run() {
     const CompiledInstruction* firstCompiled = InstructionOf(first);
     firstInstruction = firstCompiled;
     operandsFrom = t.lineCursor.current;
-    // A first-pass line of a kind matched before: a template's outcome, where it holds for this line.
-    if (keyed && t.pass <= 1 && firstCompiled && firstCompiled->templates[0] && TakeOver(firstCompiled, key))
+    // A line of a kind matched before: a template's outcome, where it holds for this line (in a later
+    // pass, where the outcome kept for the line no longer does).
+    if (keyed && (t.pass <= 1 || renote) && firstCompiled && firstCompiled->templates[0] &&
+        TakeOver(firstCompiled, key))
         return;
     CompactSource();
     uint32_t* root = cache && firstCompiled && compact.valid
@@ -2717,7 +2742,7 @@ void Matcher::Run() {
     seen = startSeen;
     prefixOpen = learnable = root != nullptr;
     replayable = checked = cache && (t.pass <= 1 || renote) && t.lineError == 0 && !(t.condState & 6);
-    looking = replayable && t.pass <= 1;
+    looking = replayable;
     if (start) {
         trieSeen = startSeen;
         // What the attempts read before they write it.

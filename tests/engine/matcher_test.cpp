@@ -839,4 +839,19 @@ TEST(Matcher, LinesOfAKindWithBlanksOrWholeOperandsMatchedBefore) {
     EXPECT_EQ(ListedBytes(ListedLine(x.listing, "    X (HL)")), "77");
 }
 
+// A later pass whose line no longer takes the outcome kept for it takes one of the kind's templates:
+// X tries a byte form (20 and the value) before a second byte form for 256 to 511 (21 and the value
+// less 256). X FWD, 0 in the first pass, takes the first form there; 301 in the second, it takes the
+// template of X BACK (300), with its own value: 21 2D. Nothing moves: two passes, the second final.
+TEST(Matcher, ALaterPassTakesATemplateWhereTheOutcomeKeptForItsLineNoLongerHolds) {
+    std::string table =
+        Table("", "1,8,8,#,0,255\n6,8,8,#-256,256,511\n", "10,{1}^2000:\n13,{6}^2100:\n", "X |10|13^:\n");
+    auto r = WithTable(table, "BACK EQU 300\n    X BACK\n    X FWD\n    X 5\nFWD EQU 301\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(r.passes, 3) << r.errorFile; // one above the last
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X BACK")), "212C");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X FWD")), "212D");
+    EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X 5")), "2005");
+}
+
 } // namespace
