@@ -2,8 +2,8 @@
 """Build steps of tmk's profile-guided optimisation (called from cli/CMakeLists.txt).
 
   pgo_train.py generate GEN_PROGRAM CPU LINES LABELS OUT [STYLE]
-      writes a training program with bench/perf/gen_program.py (in STYLE, default plain) and moves its
-      tmk.asm to OUT.
+      writes a training program with bench/perf/gen_program.py (in STYLE, default plain; "forward" is
+      the plain style naming labels ahead, --forward 0.5) and moves its tmk.asm to OUT.
   pgo_train.py train --program TMK_PROFILE --dir DIR --header HEADER --rename FROM=TO ...
                      --object SOURCE ... --listing SOURCE ...
       assembles each --object source with an object file and each --listing source with a listing
@@ -38,7 +38,8 @@ def generate(args):
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with tempfile.TemporaryDirectory(dir=os.path.dirname(out)) as work:
         try:
-            subprocess.run([sys.executable, generator, cpu, lines, labels, work, "--style", style], check=True,
+            options = ["--style", "plain", "--forward", "0.5"] if style == "forward" else ["--style", style]
+            subprocess.run([sys.executable, generator, cpu, lines, labels, work] + options, check=True,
                            stdout=subprocess.DEVNULL, timeout=RUN_SECONDS)
             os.replace(os.path.join(work, "tmk.asm"), out)
             return

@@ -8,9 +8,12 @@
 # Environment: CASES  "lines:labels ..." (default: 100k and 1M lines with one label in ten, and with one
 #                     label in two lines for the linearity check)
 #              CPUS   "z80 6502" (default)
-#              STYLES "plain written" (default): the programs as generated, and the same programs as
-#                     people write them (named labels, hexadecimal, comments, blank lines, tabs; see
-#                     gen_program.py); the table names the second kind "CPU written". "forward" adds
+#              STYLES "plain written routines" (default): the programs as generated, the same programs
+#                     as people write them (named labels, hexadecimal, comments, blank lines, tabs), and
+#                     programs made of routines as firmware is written (constants, forward EQUs, macros,
+#                     data after the code that reads it; see gen_program.py); the table names the last
+#                     two kinds "CPU written" and "CPU routines". The routines bring about one label in
+#                     five lines of their own: a case that asks for fewer gets those. "forward" adds
 #                     6502 programs whose zero-page-capable operands name labels ahead half of the time
 #                     (gen_program.py --forward 0.5), as real programs name their tables: tmk then runs
 #                     a phase-error pass ("6502 forward")
@@ -28,7 +31,7 @@ tmk=${1:-${TMK:-$root/build-perf/tmk}}
 tmk=$(cd "$(dirname "$tmk")" && pwd)/$(basename "$tmk")
 CASES=${CASES:-"100000:10000 1000000:100000 100000:50000 1000000:500000"}
 CPUS=${CPUS:-"z80 6502"}
-STYLES=${STYLES:-"plain written"}
+STYLES=${STYLES:-"plain written routines"}
 
 # The peers and the measuring tools, from Debian's packages.
 need=()
