@@ -36,12 +36,10 @@ bool LineTemplate::Build(const char* line, size_t length, const Read* reads, int
         }
     for (int k = 0; k < spans; ++k) {
         if (k > 0 && from[k] < to[k - 1]) return false; // overlapping
-        fixed[k] = 0;
-        for (int p = from[k]; p < to[k]; ++p) {
+        for (int p = from[k]; p < to[k]; ++p)
             if (line[p] == '`' || line[p] == '\n') return false;
-            if (TTmk::IsBlank(line[p])) fixed[k] = static_cast<uint16_t>(p - from[k] + 1);
-        }
-        whole[k] = fixed[k] == to[k] - from[k];
+        fixed[k] = reach[k] = 0;
+        whole[k] = false;
     }
     const int last = spans - 1;
     const int newline = static_cast<int>(length) - 1;
@@ -73,15 +71,28 @@ bool LineTemplate::Build(const char* line, size_t length, const Read* reads, int
         offset = l.position - (k < spans ? from[k] : 0);
         return k < spans ? k : kNoSpan;
     };
-    // A character compared equal leads the attempt on to the next one: at a span's last character, on
-    // past its end, so that the span must be the template's.
+    // How far into each span the attempts compared characters. One compared equal leads the attempt on
+    // to the next: at a span's last character, on past its end, so that the span must be the template's.
     for (int i = 0; i < sameCount + rawCount; ++i) {
         const RawLook& l = i < sameCount ? sames[i] : raw[i - sameCount];
         int offset;
         int k = spanOf(l, offset);
-        if (k != kNoSpan && l.kind == kSame && offset + 1 >= to[k] - from[k]) {
+        if (k == kNoSpan || l.kind == kNoName) continue; // a name search is made again on the line
+        const int spanLength = to[k] - from[k];
+        if (l.kind == kSame && offset + 1 >= spanLength) whole[k] = true;
+        reach[k] = static_cast<uint16_t>(
+            std::min(spanLength, std::max<int>(reach[k], offset + (l.kind == kSame ? 2 : 1))));
+    }
+    // The attempts skip blanks: the characters they compared stand where they stood when those before
+    // them, up to the last blank among them, do.
+    for (int k = 0; k < spans; ++k) {
+        const int spanLength = to[k] - from[k];
+        if (!whole[k])
+            for (int p = 0; p < reach[k]; ++p)
+                if (TTmk::IsBlank(line[from[k] + p])) fixed[k] = static_cast<uint16_t>(p + 1);
+        if (whole[k] || fixed[k] == spanLength) {
             whole[k] = true;
-            fixed[k] = static_cast<uint16_t>(to[k] - from[k]);
+            fixed[k] = reach[k] = static_cast<uint16_t>(spanLength);
         }
     }
     for (int i = 0; i < sameCount + rawCount; ++i) {

@@ -58,11 +58,14 @@ struct LineTemplate {
     uint16_t to[kMaxSpans] = {};
     uint8_t readSpan[ReplayLog::kMaxReads] = {};
     uint8_t endLength[ReplayLog::kMaxReads] = {}; // of the ending token
-    // How many of a span's first characters a later line must have as they stand: those up to its last
-    // blank (the attempts skip blanks, so the characters after them only stand where they stood when
-    // those before do), or all of them where an attempt compared the last one and so went on to the
-    // text after it (`whole`: the span is then the template's, of its length).
+    // How many of a span's first characters the attempts compared (`reach`), and how many of them a
+    // later line must have as they stand: those up to the last blank among them (the attempts skip
+    // blanks, so the characters after one only stand where they stood when those before it do), or all
+    // of the span's where an attempt compared its last one and so went on to the text after it
+    // (`whole`: the span is then the template's, of its length). A later line's span has no blank
+    // from the fixed characters up to the reach; further on the expression may have blanks.
     uint16_t fixed[kMaxSpans] = {};
+    uint16_t reach[kMaxSpans] = {};
     bool whole[kMaxSpans] = {};
     uint16_t tokenStart = 0; // the scanner's token start after the match
     // The text after the last span without the blanks before the newline: a line with more or fewer

@@ -2249,6 +2249,12 @@ bool Matcher::TakeOver(const CompiledInstruction* compiled, const ResultMemo::Ke
         if (shape.first != first || shape.caseSensitive != (t.caseSensitive != 0)) continue;
         // The checks of the outcome kept for the line came out otherwise with the values it reads now.
         if (failedShape && SameChecks(shape, *failedShape)) continue;
+        // Most templates of an entry differ from the line in the character before their first span or
+        // in the last one: a look at those two first.
+        const size_t before = kept.from[0] - 1, tail = kept.tailLength;
+        if (before >= key.length || t.wordStart[before] != kept.text[before] ||
+            (tail && t.wordStart[key.length - 1] != kept.text[kept.to[kept.spans - 1] + tail - 1]))
+            continue;
         if (FromTemplate(kept, key)) return true;
     }
     return false;
@@ -2270,14 +2276,16 @@ inline bool NoNameAt(TTmk& t, const CompiledList& list, char separator, const ch
     return !found;
 }
 
-// Whether a blank or a byte count stands in the text from `from` to `to`, which can be read up to
-// `readable`: 16 characters at a time where it can.
-inline bool BlankOrCount(const char* from, const char* to, const char* readable) {
+// Whether a byte count stands in the text from `from` to `to`, or a blank before `blanksTo`, in text
+// that can be read up to `readable`: 16 characters at a time where it can.
+inline bool BlankOrCount(const char* from, const char* to, const char* blanksTo, const char* readable) {
 #ifdef __SSE2__
     for (; to - from > 0 && readable - from >= 16; from += 16) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        unsigned found = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(BlanksOf(x), _mm_cmpeq_epi8(x, _mm_set1_epi8('`')))));
+        unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(BlanksOf(x)));
+        if (blanksTo - from < 16) blanks &= blanksTo - from > 0 ? (1u << (blanksTo - from)) - 1 : 0;
+        unsigned found =
+            blanks | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('`'))));
         if (to - from < 16) found &= (1u << (to - from)) - 1;
         if (found) return true;
     }
@@ -2285,7 +2293,7 @@ inline bool BlankOrCount(const char* from, const char* to, const char* readable)
     (void)readable;
 #endif
     for (; from < to; ++from)
-        if (TTmk::IsBlank(*from) || *from == '`') return true;
+        if ((from < blanksTo && TTmk::IsBlank(*from)) || *from == '`') return true;
     return false;
 }
 
@@ -2363,11 +2371,14 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
             firstRead = false;
         }
         if (!same) break;
-        // A span as the template's: no blank or byte count after its fixed characters, and long enough
-        // that every look stands in it (a character that decided something leads on to one more).
+        // A span as the template's: no blank from its fixed characters up to the reach, no byte count,
+        // and long enough that every look stands in it (a character that decided something leads on
+        // to one more).
         size_t spanLength = newTo[k] - newFrom[k];
+        const size_t reach = kept.reach[k] < spanLength ? kept.reach[k] : spanLength;
         same = (kept.whole[k] ? spanLength == fixed : spanLength > fixed) &&
-               !BlankOrCount(w + newFrom[k] + fixed, w + newTo[k], t.Readable(w + newFrom[k]));
+               !BlankOrCount(w + newFrom[k] + fixed, w + newTo[k], w + newFrom[k] + reach,
+                             t.Readable(w + newFrom[k]));
         for (int j = 0; j < kept.looks && same; ++j) {
             const LineTemplate::Look& l = kept.look[j];
             if (l.span == k) same = l.offset + (l.kind == LineTemplate::kSame ? 1u : 0u) < spanLength;

@@ -36,7 +36,7 @@ std::vector<BuildCase> BuildCases() {
         // Two reads from one place to different ends overlap.
         {"SameStartOtherEnd", "LDA 5+3\n", {{4, 5, 6}, {4, 7, 7}}, {}, 0, 7, false},
         {"OverlappingSpans", "LDA 12+34\n", {{4, 9, 9}, {6, 9, 9}}, {}, 0, 9, false},
-        // A blank in a span: the characters up to it are kept as they stand (see SpansKeep...).
+        // A blank in a span: see SpansKeepTheirCharactersUpToTheLastBlankTheAttemptsComparedOrWhole.
         {"BlankInSpan", "LDA L1 +2\n", {{4, 9, 9}}, {}, 0, 9, true},
         {"ByteCountInSpan", "LDA `+2\n", {{4, 7, 7}}, {}, 0, 7, false},
         // A character compared equal leads on to the next: at the span's last character, the span is
@@ -64,31 +64,38 @@ TEST_P(TemplateBuild, TakesOnlyLinesWhoseSpansStandApart) {
 INSTANTIATE_TEST_SUITE_P(LineTemplate, TemplateBuild, testing::ValuesIn(BuildCases()),
                          [](const testing::TestParamInfo<BuildCase>& info) { return info.param.name; });
 
-// The characters of a span a later line must have as they stand: up to its last blank (`L1 +2`: three),
-// or all of them, the span then of its length too, where an attempt compared the last one (`HL`) or the
-// span ends in a blank. Looks at those characters are not kept: they hold anyway.
-TEST(LineTemplate, SpansKeepTheirCharactersUpToTheLastBlankOrWhole) {
+// How far into a span the attempts compared (its reach), and the characters a later line must have
+// as they stand: up to the last blank within the reach (`L1 +2`, compared up to the 2: three), or all
+// of them, the span then of its length too, where an attempt compared the last one (`HL`) or the reach
+// ends in a blank. Blanks beyond the reach are the expression's own (`LOW L1`, compared nowhere). Looks
+// at the fixed characters are not kept: they hold anyway.
+TEST(LineTemplate, SpansKeepTheirCharactersUpToTheLastBlankTheAttemptsComparedOrWhole) {
     struct Case {
         const char* text;
         LineTemplate::Read read;
         uint64_t same;
-        LineTemplate::RawLook look;
-        int fixed;
+        std::vector<LineTemplate::RawLook> looks;
+        int fixed, reach;
         bool whole;
-        int looks;
+        int looksKept;
     };
     const Case cases[] = {
-        {"LDA L27,X\n", {4, 7, 8}, 0b1, {nullptr, 5, LineTemplate::kNot, '('}, 0, false, 2},
-        {"LDA L1 +2\n", {4, 9, 9}, 0b1, {nullptr, 8, LineTemplate::kNot, ')'}, 3, false, 1},
-        {"LDA HL\n", {4, 6, 6}, 0b11, {nullptr, 4, LineTemplate::kNot, '('}, 2, true, 0},
-        {"LDA LOW L1 ,X\n", {4, 11, 12}, 0, {nullptr, 9, LineTemplate::kNot, '('}, 7, true, 0},
+        {"LDA L27,X\n", {4, 7, 8}, 0b1, {{nullptr, 5, LineTemplate::kNot, '('}}, 0, 2, false, 2},
+        {"LDA L1 +2\n", {4, 9, 9}, 0b1, {{nullptr, 8, LineTemplate::kNot, ')'}}, 3, 5, false, 1},
+        {"LDA HL\n", {4, 6, 6}, 0b11, {{nullptr, 4, LineTemplate::kNot, '('}}, 2, 2, true, 0},
+        {"LDA LOW L1 ,X\n", {4, 11, 12}, 0, {{nullptr, 9, LineTemplate::kNot, '('}}, 4, 6, false, 1},
+        {"LDA LOW L1,X\n", {4, 10, 11}, 0, {}, 0, 0, false, 0},
+        {"LDA L1 ,X\n", {4, 7, 8}, 0, {{nullptr, 6, LineTemplate::kNot, 'Y'}}, 3, 3, true, 0},
     };
     for (const Case& c : cases) {
         LineTemplate t;
-        ASSERT_TRUE(t.Build(c.text, strlen(c.text), &c.read, 1, &c.look, 1, 4, c.same, c.read.end)) << c.text;
+        ASSERT_TRUE(t.Build(c.text, strlen(c.text), &c.read, 1, c.looks.data(),
+                            static_cast<int>(c.looks.size()), 4, c.same, c.read.end))
+            << c.text;
         EXPECT_EQ(t.fixed[0], c.fixed) << c.text;
+        EXPECT_EQ(t.reach[0], c.reach) << c.text;
         EXPECT_EQ(t.whole[0], c.whole) << c.text;
-        EXPECT_EQ(t.looks, c.looks) << c.text;
+        EXPECT_EQ(t.looks, c.looksKept) << c.text;
     }
 }
 
