@@ -29,9 +29,11 @@ sources=()
 for f in "$root"/tables/vectors/*.asm "$root"/examples/*.asm; do sources+=("$f"); done
 while IFS= read -r f; do sources+=("$f"); done < <(find "$root/tests" -type f \( -iname '*.asm' -o -iname '*.src' \) | sort)
 gen=$work/generated
-# The last one names labels ahead where a zero-page form exists: three passes, phase errors in the second.
+# The plain one with 0.5 names labels ahead where a zero-page form exists: three passes, phase errors
+# in the second; so do the 6502 routines.
 for program in "z80 20000 10000 plain" "z80 30000 15000 plain" "6502 20000 10000 plain" "6502 30000 3000 plain" \
-    "z80 20000 2000 written" "6502 20000 2000 written" "6502 20000 2000 plain 0.5"; do
+    "z80 20000 2000 written" "6502 20000 2000 written" "6502 20000 2000 plain 0.5" "z80 20000 2000 routines" \
+    "6502 20000 2000 routines"; do
     set -- $program
     python3 "$here/gen_program.py" "$1" "$2" "$3" "$gen/$1-$2-$4-${5:-0}" --style "$4" --forward "${5:-0}"
     sources+=("$gen/$1-$2-$4-${5:-0}/tmk.asm")
