@@ -28,7 +28,7 @@ class ReplayLog {
     static constexpr int kMaxInserts = 4;
     static constexpr uint8_t kNoCheck = 0xFF; // an inserted value or operand that no value decided
     // Lines, shapes and their index together; after that nothing more is kept.
-    static constexpr size_t kMaxBytes = size_t{32} << 20;
+    static constexpr size_t kMaxBytes = size_t{128} << 20;
 
     // One evaluation of source text: the state it started from and the scanner state it left, apart from
     // the positions and the value (in ReadAt).
