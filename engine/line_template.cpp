@@ -71,13 +71,14 @@ bool LineTemplate::Build(const char* line, size_t length, const Read* reads, int
         offset = l.position - (k < spans ? from[k] : 0);
         return k < spans ? k : kNoSpan;
     };
-    // How far into each span the attempts compared characters. One compared equal leads the attempt on
-    // to the next: at a span's last character, on past its end, so that the span must be the template's.
+    // How far into each span the attempts compared characters or searched names (a search is made again
+    // on a later line, from where it started). One compared equal leads the attempt on to the next: at
+    // a span's last character, on past its end, so that the span must be the template's.
     for (int i = 0; i < sameCount + rawCount; ++i) {
         const RawLook& l = i < sameCount ? sames[i] : raw[i - sameCount];
         int offset;
         int k = spanOf(l, offset);
-        if (k == kNoSpan || l.kind == kNoName) continue; // a name search is made again on the line
+        if (k == kNoSpan) continue;
         const int spanLength = to[k] - from[k];
         if (l.kind == kSame && offset + 1 >= spanLength) whole[k] = true;
         reach[k] = static_cast<uint16_t>(

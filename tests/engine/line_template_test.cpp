@@ -68,8 +68,9 @@ INSTANTIATE_TEST_SUITE_P(LineTemplate, TemplateBuild, testing::ValuesIn(BuildCas
 // as they stand: up to the last blank within the reach (`L1 +2`, compared up to the 2: three), or all
 // of them, the span then of its length too, where an attempt compared the last one (`HL`) or the reach
 // ends in a blank. Blanks beyond the reach are the expression's own (`LOW L1`, compared nowhere). Looks
-// at the fixed characters are not kept: they hold anyway.
+// at the fixed characters are not kept: they hold anyway; a name search is kept, to be made again.
 TEST(LineTemplate, SpansKeepTheirCharactersUpToTheLastBlankTheAttemptsComparedOrWhole) {
+    static const int kList = 0; // a list of names, opaque to the template
     struct Case {
         const char* text;
         LineTemplate::Read read;
@@ -86,6 +87,8 @@ TEST(LineTemplate, SpansKeepTheirCharactersUpToTheLastBlankTheAttemptsComparedOr
         {"LDA LOW L1 ,X\n", {4, 11, 12}, 0, {{nullptr, 9, LineTemplate::kNot, '('}}, 4, 6, false, 1},
         {"LDA LOW L1,X\n", {4, 10, 11}, 0, {}, 0, 0, false, 0},
         {"LDA L1 ,X\n", {4, 7, 8}, 0, {{nullptr, 6, LineTemplate::kNot, 'Y'}}, 3, 3, true, 0},
+        // A name searched after a blank: it stands there only where what comes before it does.
+        {"LDA L1 A,X\n", {4, 8, 9}, 0, {{&kList, 7, LineTemplate::kNoName, ','}}, 3, 4, false, 1},
     };
     for (const Case& c : cases) {
         LineTemplate t;
