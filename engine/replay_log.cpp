@@ -28,6 +28,23 @@ struct StoredRead {
 };
 #pragma pack(pop)
 
+// Writes the header, the reads and the inserted values of `line` at `p`; where they end.
+uint8_t* StoreLine(uint8_t* p, uint32_t sequence, uint32_t shapeIndex, const ReplayLog::Shape& shape,
+                   const ReplayLog::Line& line) {
+    StoredLine stored = {sequence,          shapeIndex,      line.locationCounter, line.fieldValue,
+                         line.operandValue, line.wordOffset, line.textLength,      line.tokenStart};
+    memcpy(p, &stored, sizeof stored);
+    p += sizeof stored;
+    for (int i = 0; i < shape.reads; ++i) {
+        StoredRead r = {line.reads[i].from, line.reads[i].end, line.reads[i].tokenStart, line.reads[i].value,
+                        line.reads[i].label};
+        memcpy(p, &r, sizeof r);
+        p += sizeof r;
+    }
+    memcpy(p, line.inserts, shape.inserts * sizeof(int32_t));
+    return p + shape.inserts * sizeof(int32_t);
+}
+
 size_t StoredSize(const ReplayLog::Shape& shape, size_t textLength) {
     return sizeof(StoredLine) + shape.reads * sizeof(StoredRead) + shape.inserts * sizeof(int32_t) +
            textLength;
@@ -105,19 +122,7 @@ bool ReplayLog::Add(uint32_t sequence, const Kept& kept, const Line& line) {
         return false; // not kept: the line is matched again
     }
     Block& block = blocks.back();
-    uint8_t* p = block.data.get() + block.size;
-    StoredLine stored = {sequence,          kept.index,      line.locationCounter, line.fieldValue,
-                         line.operandValue, line.wordOffset, line.textLength,      line.tokenStart};
-    memcpy(p, &stored, sizeof stored);
-    p += sizeof stored;
-    for (int i = 0; i < shape.reads; ++i) {
-        StoredRead r = {line.reads[i].from, line.reads[i].end, line.reads[i].tokenStart, line.reads[i].value,
-                        line.reads[i].label};
-        memcpy(p, &r, sizeof r);
-        p += sizeof r;
-    }
-    memcpy(p, line.inserts, shape.inserts * sizeof(int32_t));
-    p += shape.inserts * sizeof(int32_t);
+    uint8_t* p = StoreLine(block.data.get() + block.size, sequence, kept.index, shape, line);
     memcpy(p, line.text, line.textLength);
     block.size += size;
     used += size;
@@ -172,18 +177,7 @@ ReplayLog::Kept ReplayLog::Replace(const Shape& shape, const Line& line) {
         return {}; // the line stays as it was
     }
     if (index == kNone) return {};
-    stored = {stored.sequence,   index,           line.locationCounter, line.fieldValue,
-              line.operandValue, line.wordOffset, line.textLength,      line.tokenStart};
-    uint8_t* p = takenLine;
-    memcpy(p, &stored, sizeof stored);
-    p += sizeof stored;
-    for (int i = 0; i < shape.reads; ++i) {
-        StoredRead r = {line.reads[i].from, line.reads[i].end, line.reads[i].tokenStart, line.reads[i].value,
-                        line.reads[i].label};
-        memcpy(p, &r, sizeof r);
-        p += sizeof r;
-    }
-    memcpy(p, line.inserts, shape.inserts * sizeof(int32_t));
+    StoreLine(takenLine, stored.sequence, index, shape, line); // the text stays as it is
     takenLine = takenReads = nullptr;
     return {&shapes[index], index};
 }

@@ -527,7 +527,7 @@ def dispatch_6502(r, m, h):
     before = r.rng.random() < 0.3  # the table ahead of the code that reads it
     if before:
         r.comment("%s: the handlers of command %s, then the dispatcher" % (n, m["cmd"]))
-        dispatch_table_6502(r, n)
+        dispatch_table(r, n)
     else:
         r.comment("%s: jumps to the handler of command %s through a vector" % (n, m["cmd"]))
     r.at(n)
@@ -550,10 +550,11 @@ def dispatch_6502(r, m, h):
     r.put(2, "DWL", n + "_bad")
     r.vectors.append(n + "_vec")
     if not before:
-        dispatch_table_6502(r, n)
+        dispatch_table(r, n)
 
 
-def dispatch_table_6502(r, n):
+def dispatch_table(r, n):
+    """The jump table of a dispatch routine (the same in both CPUs' syntax), and its size."""
     count = r.rng.randint(2, 6)
     r.at(n + "_table")
     r.put(2 * count, "DWL", ", ".join(["{R}"] * count))
@@ -782,7 +783,7 @@ def dispatch_z80(r, m, h):
     before = r.rng.random() < 0.3
     if before:
         r.comment("%s: the handlers of the state in v_state, then the dispatcher" % n)
-        dispatch_table_z80(r, n)
+        dispatch_table(r, n)
     else:
         r.comment("%s: jumps to the handler of the state in v_state" % n)
     r.at(n)
@@ -801,14 +802,7 @@ def dispatch_z80(r, m, h):
     r.put(1, "EX", "DE,HL")
     r.put(1, "JP", "(HL)")
     if not before:
-        dispatch_table_z80(r, n)
-
-
-def dispatch_table_z80(r, n):
-    count = r.rng.randint(2, 6)
-    r.at(n + "_table")
-    r.put(2 * count, "DWL", ", ".join(["{R}"] * count))
-    r.equ(n + "_size", "$-%s_table" % n)
+        dispatch_table(r, n)
 
 
 def records_z80(r, m, h):
