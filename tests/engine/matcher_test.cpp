@@ -801,9 +801,9 @@ TEST(Matcher, LinesOfAKindMatchedBeforeWithRealTables) {
 }
 
 // Lines whose operands have blanks in them, and lines whose operands an earlier line of the kind read
-// to their last character, take that line's outcome only where their text up to the last blank, or
-// the whole operand, is the same. A wrong outcome would show as other bytes or a line of another size:
-// 31 bytes from 0, two passes.
+// to their last character, take that line's outcome only where the characters its attempts compared,
+// or the whole operand, are the same. A wrong outcome would show as other bytes or a line of another
+// size: 31 bytes from 0, two passes.
 TEST(Matcher, LinesOfAKindWithBlanksOrWholeOperandsMatchedBefore) {
     auto r = tmktest::Assemble("    CPU \"6502.TBL\"\nL1 EQU 1234H\nL2 EQU 5678H\nZ1 EQU 12H\nZ2 EQU 34H\n"
                                "    LDA #LOW L1\n    LDA #HIGH L1\n    LDA #LOW L2\n    LDA #HIGH  L2\n"
