@@ -120,6 +120,8 @@ void TTmk::LoadCpuTable() {
     std::string path = ResolveTableName(name);
     if (!OpenSourceFile(path.empty() ? name.c_str() : path.c_str())) return;
     cpuLoaded = kOn;
+    // Only the first pass reads the table: its lines stand outside the positions the passes share.
+    fileStack[fileTop].id = kNoFileId;
     FILE* file = fileStack[fileTop].file;
     int section = 0;
     uint8_t opcodes[kMaxOpcodeBytes];

@@ -8,29 +8,33 @@ namespace tmk {
 // Runs are stored field by field: the stream has no alignment.
 void KnownRuns::Store(uint8_t* at, const Run& run) {
     memcpy(at, &run.offset, 8);
-    memcpy(at + 8, &run.length, 4);
-    memcpy(at + 12, &run.recordSize, 4);
-    memcpy(at + 16, &run.sequence, 4);
-    memcpy(at + 20, &run.location, 4);
-    memcpy(at + 24, &run.firstLabel, 4);
-    memcpy(at + 28, &run.lines, 2);
-    memcpy(at + 30, &run.instructions, 2);
-    at[32] = run.preparation;
-    at[33] = run.kind;
+    memcpy(at + 8, &run.fileOffset, 8);
+    memcpy(at + 16, &run.file, 4);
+    memcpy(at + 20, &run.length, 4);
+    memcpy(at + 24, &run.recordSize, 4);
+    memcpy(at + 28, &run.sequence, 4);
+    memcpy(at + 32, &run.location, 4);
+    memcpy(at + 36, &run.firstLabel, 4);
+    memcpy(at + 40, &run.lines, 2);
+    memcpy(at + 42, &run.instructions, 2);
+    at[44] = run.preparation;
+    at[45] = run.kind;
 }
 
 KnownRuns::Run KnownRuns::Load(const uint8_t* at) {
     Run run;
     memcpy(&run.offset, at, 8);
-    memcpy(&run.length, at + 8, 4);
-    memcpy(&run.recordSize, at + 12, 4);
-    memcpy(&run.sequence, at + 16, 4);
-    memcpy(&run.location, at + 20, 4);
-    memcpy(&run.firstLabel, at + 24, 4);
-    memcpy(&run.lines, at + 28, 2);
-    memcpy(&run.instructions, at + 30, 2);
-    run.preparation = at[32];
-    run.kind = at[33];
+    memcpy(&run.fileOffset, at + 8, 8);
+    memcpy(&run.file, at + 16, 4);
+    memcpy(&run.length, at + 20, 4);
+    memcpy(&run.recordSize, at + 24, 4);
+    memcpy(&run.sequence, at + 28, 4);
+    memcpy(&run.location, at + 32, 4);
+    memcpy(&run.firstLabel, at + 36, 4);
+    memcpy(&run.lines, at + 40, 2);
+    memcpy(&run.instructions, at + 42, 2);
+    run.preparation = at[44];
+    run.kind = at[45];
     return run;
 }
 
@@ -41,8 +45,8 @@ void KnownRuns::Note(const Line& line) {
     Block* last = blocks.empty() ? nullptr : &blocks.back();
     bool extends = openAt && last->capacity - last->used >= kMaxRecord &&
                    line.offset == open.offset + open.length && line.block == openBlock &&
-                   open.preparation == line.preparation && open.lines < UINT16_MAX &&
-                   uint64_t{open.length} + line.length <= UINT32_MAX &&
+                   line.file == open.file && open.preparation == line.preparation &&
+                   open.lines < UINT16_MAX && uint64_t{open.length} + line.length <= UINT32_MAX &&
                    (!line.defines || openLabels == 0 || line.labelPosition == open.firstLabel + openLabels);
     if (!extends) {
         if (!Reserve(kRunBytes + kMaxRecord)) return;
@@ -50,7 +54,8 @@ void KnownRuns::Note(const Line& line) {
         if (openAt) Store(openAt, open);
         openAt = last->data.get() + last->used;
         last->used += kRunBytes;
-        open = {line.offset, 0, 0, line.sequence, line.location, 0, 0, 0, line.preparation, 0};
+        open = {line.offset, line.fileOffset,  line.file, 0, 0, line.sequence, line.location, 0, 0,
+                0,           line.preparation, 0};
         openLabels = 0;
         openBlock = line.block;
     }
@@ -113,7 +118,7 @@ bool KnownRuns::Reserve(size_t bytes) {
 void KnownRuns::Append(const Run& run, const uint8_t* records, uint64_t block, uint32_t labels) {
     Block* last = blocks.empty() ? nullptr : &blocks.back();
     bool extends = openAt && last->capacity - last->used >= run.recordSize + kMaxRecord &&
-                   run.offset == open.offset + open.length && block == openBlock &&
+                   run.offset == open.offset + open.length && block == openBlock && run.file == open.file &&
                    run.preparation == open.preparation && run.sequence == open.sequence + open.instructions &&
                    uint32_t{open.lines} + run.lines <= UINT16_MAX &&
                    uint64_t{open.length} + run.length <= UINT32_MAX &&

@@ -1,11 +1,11 @@
-// Runs of consecutive lines of the main file whose bytes the first pass knew: instruction lines taken
+// Runs of consecutive lines of a source file whose bytes the first pass knew: instruction lines taken
 // from remembered outcomes (their bytes follow from their text alone), lines kept for replay whose
 // operands are labels defined before them (their bytes follow from those labels' values), and data lines
 // whose items are each one value: a number, a string, the location counter or such a label. A line may
 // define a label: a later pass would find the label's record where the first pass left it and give it
 // the same address.
-// A later pass that comes to such a run at the same place of the file, in the same state, would give
-// its lines the same bytes again one by one; it takes the run's bytes and counts at once instead (see
+// A later pass that comes to such a run at the same place of the same file, in the same state, would
+// give its lines the same bytes again one by one; it takes the run's bytes and counts at once instead (see
 // TTmk::SkipKnownRun), as far as the lines hold: where a line does not (a label it reads or defines
 // moved, or, for a line whose bytes do not follow from its text alone, the line itself), the pass reads
 // that line and comes to the rest of the run after it. A later pass whose labels moved notes the runs
@@ -29,7 +29,9 @@ class KnownRuns {
     static constexpr int kMaxValues = 4;
 
     struct Run {
-        uint64_t offset;     // of its first character in the main file
+        uint64_t offset;     // of its first character among those the pass read (FileEntry::startsAt)
+        uint64_t fileOffset; // of that character in its file
+        uint32_t file;       // FileEntry::id
         uint32_t length;     // characters, up to the last line's newline
         uint32_t recordSize; // of its lines' records, which follow it (see Line)
         uint32_t sequence;   // the instruction line sequence at its first line (see ReplayLog)
@@ -56,9 +58,11 @@ class KnownRuns {
     // values with what the line is (see kCountMask), each label and its value, then the label defined; the
     // labels a run defines stand one after the other from the run's firstLabel.
     struct Line {
-        uint64_t offset; // in the main file, read whole from the block that starts at `block`
+        uint64_t offset; // among the characters the pass read (FileEntry::startsAt)
         uint32_t length;
-        uint64_t block;
+        uint64_t block;      // where the block it was read whole from starts among them
+        uint32_t file;       // FileEntry::id
+        uint64_t fileOffset; // in the file
         const uint8_t* bytes;
         int byteCount; // at most 255
         uint8_t preparation;
@@ -93,11 +97,11 @@ class KnownRuns {
     void Note(const Line& line);
     // Note for a line without values read that continues the open run, where it can: inline, as most
     // lines are such (false where Note has to decide).
-    bool Extend(uint64_t offset, uint32_t length, uint64_t block, const uint8_t* bytes, int byteCount,
-                uint8_t preparation) {
+    bool Extend(uint64_t offset, uint32_t length, uint64_t block, uint32_t file, const uint8_t* bytes,
+                int byteCount, uint8_t preparation) {
         if (!openAt || full || offset != open.offset + open.length || block != openBlock ||
-            preparation != open.preparation || open.lines == UINT16_MAX || byteCount < 0 ||
-            byteCount > UINT8_MAX)
+            file != open.file || preparation != open.preparation || open.lines == UINT16_MAX ||
+            byteCount < 0 || byteCount > UINT8_MAX)
             return false;
         Block& last = blocks.back();
         if (last.capacity - last.used < kMaxRecord) return false;
@@ -183,7 +187,7 @@ class KnownRuns {
     static constexpr size_t kLastBlockBytes = size_t{1} << 21;
     static constexpr size_t kValueBytes = sizeof(const void*) + 4;
     static constexpr size_t kMaxRecord = 1 + 255 + 1 + kMaxValues * kValueBytes + sizeof(const void*);
-    static constexpr size_t kRunBytes = 8 + 4 + 4 + 4 + 4 + 4 + 2 + 2 + 1 + 1;
+    static constexpr size_t kRunBytes = 8 + 8 + 4 + 4 + 4 + 4 + 4 + 4 + 2 + 2 + 1 + 1;
     BlockArena* arena = nullptr;
     struct Block {
         LogBlock data;

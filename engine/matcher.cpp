@@ -2861,19 +2861,20 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
         memcpy(name, word, known->wordLength);
     name[known->wordLength] = '\0';
     TakeRemembered(*this, cache->results, *known, key.newline, labelled);
-    // A line of the main file a later pass may take in a run with its neighbours: its outcome, bytes
-    // included, is known from its text, and nothing about it depends on a state the run does not note.
-    // (A listing has every line listed: the later passes take no run then.)
-    if (notesRuns && lineLength != 0 && !listStream && fileTop == 0 && known->bytesKnown && condState == 0 &&
-        alignment <= 1 && wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles) {
-        const FileEntry& main = fileStack[0];
+    // A line of a file a later pass may take in a run with its neighbours: its outcome, bytes included,
+    // is known from its text, and nothing about it depends on a state the run does not note. (A listing
+    // has every line listed: the later passes take no run then.)
+    if (notesRuns && lineLength != 0 && !listStream && fileTop >= 0 && fileStack[fileTop].id != kNoFileId &&
+        known->bytesKnown && condState == 0 && alignment <= 1 && wordLength <= 1 && !cutErrorAt &&
+        sourceMode == kReadingFiles) {
+        const FileEntry& file = fileStack[fileTop];
         const uint8_t* bytes = cache->results.Bytes(*known);
         const SymbolRecord* defines = nullptr;
         if (labelled) {
             if (LabelForRun(defines) && ErrorsLeaveLineToRun())
                 NoteRunLine(*cache, bytes, known->count, 0, defines);
-        } else if (!cache->Noted(pass).Extend(main.blockOffset + main.aheadBegin - lineLength, lineLength,
-                                              main.blockOffset, bytes, known->count,
+        } else if (!cache->Noted(pass).Extend(ReadPosition(file) - lineLength, lineLength,
+                                              file.startsAt + file.blockOffset, file.id, bytes, known->count,
                                               KnownRuns::Preparation(caseSensitive != 0, tabWidth))) {
             NoteRunLine(*cache, bytes, known->count, 0, nullptr);
         }
@@ -2881,27 +2882,28 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
     return true;
 }
 
-// Where the line lies in the main file, its bytes, and the state it was prepared and counted in.
+// Where the line lies in its file, its bytes, and the state it was prepared and counted in.
 void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8_t kind,
                        const SymbolRecord* defines) {
-    const FileEntry& main = fileStack[0];
+    const FileEntry& file = fileStack[fileTop];
     // An instruction line has taken its sequence number as it was read; other lines take none.
     const bool instruction = !(kind & (KnownRuns::kData | KnownRuns::kEmpty));
     uint32_t sequence = cache.replay.UpcomingSequence(pass) - (instruction ? 1 : 0);
-    cache.Noted(pass).Note(
-        {main.blockOffset + main.aheadBegin - lineLength, lineLength, main.blockOffset, bytes, count,
-         KnownRuns::Preparation(caseSensitive != 0, tabWidth), locationCounter, sequence, kind,
-         kind & (KnownRuns::kKept | KnownRuns::kData) ? valuesRead.count : 0, valuesRead.labels,
-         valuesRead.values, defines, static_cast<uint32_t>(lineDefined - 1)});
+    cache.Noted(pass).Note({ReadPosition(file) - lineLength, lineLength, file.startsAt + file.blockOffset,
+                            file.id, file.blockOffset + file.aheadBegin - lineLength, bytes, count,
+                            KnownRuns::Preparation(caseSensitive != 0, tabWidth), locationCounter, sequence,
+                            kind, kind & (KnownRuns::kKept | KnownRuns::kData) ? valuesRead.count : 0,
+                            valuesRead.labels, valuesRead.values, defines,
+                            static_cast<uint32_t>(lineDefined - 1)});
 }
 
 // Out of line: the statement code that calls it for every instruction line stays inline in the pass loop.
 // As for a line taken whole from a remembered outcome, and the line ended without an error.
 bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     defines = nullptr;
-    return notesRuns && lineLength != 0 && fileTop == 0 && ErrorsLeaveLineToRun() && condState == 0 &&
-           alignment <= 1 && wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles &&
-           LabelForRun(defines);
+    return notesRuns && lineLength != 0 && fileTop >= 0 && fileStack[fileTop].id != kNoFileId &&
+           ErrorsLeaveLineToRun() && condState == 0 && alignment <= 1 && wordLength <= 1 && !cutErrorAt &&
+           sourceMode == kReadingFiles && LabelForRun(defines);
 }
 
 [[gnu::noinline]] void TTmk::NoteKeptLine() {
@@ -2945,19 +2947,24 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
 
 [[gnu::noinline]] bool TTmk::SkipKnownRun() {
     MatchCache* cache = matchCache.get();
-    // The state each of the run's lines was taken in: read from the main file's block, no replacement
+    // The state each of the run's lines was taken in: read from the block of its file, no replacement
     // or listing, assembled (not skipped), the bytes neither padded nor counted in words.
-    if (!cache || cache->generation != tableGeneration || sourceMode != kReadingFiles || fileTop != 0 ||
+    if (!cache || cache->generation != tableGeneration || sourceMode != kReadingFiles || fileTop < 0 ||
         listStream || rpTxtList || condStateNext != 0 || expansionRunaway || alignment > 1 || wordLength > 1)
         return false;
-    FileEntry& main = fileStack[0];
-    if (!main.ahead) return false;
+    FileEntry& file = fileStack[fileTop];
+    // (At the end of a block the next line comes from the next block, or, at the end of an included
+    // file, from the file that included it, which may have a run at the same position: it is left to
+    // that line.)
+    if (!file.ahead || file.aheadBegin == file.aheadEnd || file.id == kNoFileId) return false;
     KnownRuns::Run found;
     const uint8_t* record = nullptr;
-    if (!cache->runs.At(pass, main.blockOffset + main.aheadBegin, found, record)) return false;
+    if (!cache->runs.At(pass, ReadPosition(file), found, record)) return false;
     const KnownRuns::Run* run = &found;
-    if (run->lines == 0 || run->preparation != KnownRuns::Preparation(caseSensitive != 0, tabWidth) ||
-        main.aheadEnd - main.aheadBegin < run->length)
+    // A pass that read other files than the one that noted the run finds other lines at its position.
+    if (run->lines == 0 || run->file != file.id || run->fileOffset != file.blockOffset + file.aheadBegin ||
+        run->preparation != KnownRuns::Preparation(caseSensitive != 0, tabWidth) ||
+        file.aheadEnd - file.aheadBegin < run->length)
         return false;
     ReplayLog& replay = cache->replay;
     uint32_t first = replay.UpcomingSequence(pass);
@@ -3029,7 +3036,7 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
             uint32_t notedAt =
                 static_cast<uint32_t>(run->location) + (at - static_cast<uint32_t>(locationCounter));
             const uint16_t through = i > 0 ? i : 1;
-            const char* text = main.ahead + main.aheadBegin;
+            const char* text = file.ahead + file.aheadBegin;
             const char* end = text + run->length;
             const char* from = text;
             for (uint16_t j = 0; j < through; ++j) {
@@ -3051,6 +3058,7 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
                 KnownRuns::Run rest = *run;
                 const uint32_t length = static_cast<uint32_t>(from - text);
                 rest.offset = run->offset + length;
+                rest.fileOffset = run->fileOffset + length;
                 rest.length = run->length - length;
                 rest.recordSize = run->recordSize - static_cast<uint32_t>(r - record);
                 rest.sequence = run->sequence + instructions;
@@ -3076,7 +3084,7 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
     }
     replay.SkipSequences(pass, taken.instructions);
     if (notesRuns) // it holds wherever its state recurs
-        cache->nextRuns.Append(taken, record, main.blockOffset,
+        cache->nextRuns.Append(taken, record, file.startsAt + file.blockOffset,
                                static_cast<uint32_t>(defined - nextDefinedLabel));
     nextDefinedLabel = defined;
     // What every one of the lines leaves: what the pass loop, reading a line of a file and processing
@@ -3090,8 +3098,8 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
     StartLine();
     cutErrorAt = nullptr;
     mismatch = 0;
-    const char* text = main.ahead + main.aheadBegin;
-    main.aheadBegin += taken.length;
+    const char* text = file.ahead + file.aheadBegin;
+    file.aheadBegin += taken.length;
     // Then each line's counts, address and bytes; the last one's label may have moved. False where
     // the pass ends at the line.
     const uint8_t* codes = nullptr;
@@ -3099,7 +3107,7 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
         int count = 0;
         codes = KnownRuns::Bytes(record, count);
         record = KnownRuns::Next(record);
-        ++main.lineNumber;
+        ++file.lineNumber;
         ++totalLines;
         listAddress = static_cast<uint32_t>(locationCounter);
         if (phase) MoveLabelOfRun();
@@ -3114,21 +3122,21 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
             // Writing the object file failed, which ends the pass: the line is read again, so that its
             // error is written as for any line.
             size_t length = 0;
-            text = LineOfRun(text, main.ahead + main.aheadBegin, i, length);
-            main.aheadBegin = static_cast<size_t>(text + length - main.ahead);
+            text = LineOfRun(text, file.ahead + file.aheadBegin, i, length);
+            file.aheadBegin = static_cast<size_t>(text + length - file.ahead);
             memcpy(rawLine, text, length);
             rawLine[length] = '\0';
-            --main.lineNumber; // counted again as the line is prepared
+            --file.lineNumber; // counted again as the line is prepared
             --totalLines;
             inLine = true;
             PrepareLine(line, rawLine, length, true);
             CopyBytes(codeBytes, codes, count);
-            if (main.lineNumber % 65 == 1) UpdateStatus();
+            if (file.lineNumber % 65 == 1) UpdateStatus();
             ListLine();
             inLine = false;
             return false;
         }
-        if (main.lineNumber % 65 == 1) UpdateStatus();
+        if (file.lineNumber % 65 == 1) UpdateStatus();
         return true;
     };
     const uint16_t before = phaseLine ? static_cast<uint16_t>(phaseLine - 1) : taken.lines;

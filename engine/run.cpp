@@ -242,6 +242,7 @@ bool TTmk::StartPass(const char* listName) {
     if (main.file) rewind(main.file);
     main.aheadBegin = main.aheadEnd = 0;
     main.blockOffset = 0;
+    main.startsAt = 0;
     main.lineNumber = 0;
     main.errors = 0;
     if (ErrorStreamIsFile()) {

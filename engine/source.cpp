@@ -74,6 +74,14 @@ FILE* TTmk::OpenSourceFile(const char* name) {
     entry.aheadBegin = entry.aheadEnd = 0;
     entry.blockOffset = 0;
     entry.size = entry.file ? static_cast<uint64_t>(info.st_size) : 0;
+    entry.startsAt = fileTop > 0 ? ReadPosition(fileStack[fileTop - 1]) : 0;
+    entry.id = kNoFileId;
+    try {
+        entry.id =
+            sourceFileIds.emplace(completed, static_cast<uint32_t>(sourceFileIds.size())).first->second;
+    } catch (const std::bad_alloc&) {
+        // Its lines are read one by one in every pass.
+    }
     if (entry.file) {
         std::unique_ptr<char[]>& buffer = sourceBuffers[fileTop];
         if (!buffer) buffer.reset(new (std::nothrow) char[kReadAheadBytes]);
@@ -96,6 +104,10 @@ void TTmk::CloseSourceFile() {
     entry.file = nullptr;
     --fileTop;
     if (fileTop >= 0) {
+        // The including file's characters from then on stand after the included file's, where its
+        // lines may stand in runs.
+        if (entry.ahead && entry.id != kNoFileId)
+            fileStack[fileTop].startsAt += entry.blockOffset + entry.aheadEnd;
         SendStatus(kStatusCurrentFile, "%s", fileStack[fileTop].path);
         UpdateStatus();
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -149,7 +150,15 @@ struct FileEntry {
     size_t aheadEnd;
     uint64_t blockOffset; // where in the file that block starts
     uint64_t size;        // when it was opened
+    // Where its first character stands among all the characters the pass has read from files (an
+    // included file's stand between those of its INCL line and the next line): these positions grow
+    // through the pass, which finds its runs of KnownRuns by them.
+    uint64_t startsAt;
+    // The same for each opening of the same path in the run; kNoFileId where none was kept and for a
+    // CPU table, whose lines are never taken in runs.
+    uint32_t id;
 };
+constexpr uint32_t kNoFileId = UINT32_MAX;
 
 // Two positions over a prepared text that always ends with a newline before its terminator.
 struct Cursor {
@@ -293,6 +302,11 @@ class TTmk {
 
     FILE* OpenSourceFile(const char* name);
     void CloseSourceFile();
+    std::unordered_map<std::string, uint32_t> sourceFileIds; // by completed path (see FileEntry::id)
+    // Where the unread characters of `file`'s block begin among the characters the pass has read.
+    static uint64_t ReadPosition(const FileEntry& file) {
+        return file.startsAt + file.blockOffset + file.aheadBegin;
+    }
     void ReadNextLine();
     // What reading any line starts from (SkipKnownRun leaves it for the lines it takes too).
     void StartReadingLine() {

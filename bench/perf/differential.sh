@@ -5,10 +5,10 @@
 #   bench/perf/differential.sh OLD_TMK NEW_TMK
 #
 # Sources: every tables/vectors/*.asm, examples/*.asm and source file under tests/ (the tests write
-# most of theirs at run time; those live in the test suite), plus generated benchmark programs in both
-# styles. Each is assembled as written and with every object format injected after its CPU line, with a
-# listing and without one (a run without a listing takes other paths). The listing date is fixed with
-# SOURCE_DATE_EPOCH.
+# most of theirs at run time; those live in the test suite), plus generated benchmark programs in each
+# style, some of them also cut into included files. Each is assembled as written and with every object
+# format injected after its CPU line, with a listing and without one (a run without a listing takes
+# other paths). The listing date is fixed with SOURCE_DATE_EPOCH.
 #
 # OLD_TABLES and NEW_TABLES (default: the repository's tables) give each side its own CPU tables, to
 # show that a rewritten table assembles everything as before.
@@ -37,6 +37,11 @@ for program in "z80 20000 10000 plain" "z80 30000 15000 plain" "6502 20000 10000
     set -- $program
     python3 "$here/gen_program.py" "$1" "$2" "$3" "$gen/$1-$2-$4-${5:-0}" --style "$4" --forward "${5:-0}"
     sources+=("$gen/$1-$2-$4-${5:-0}/tmk.asm")
+done
+# Some of them again as a main file that includes the rest, nested two deep.
+for program in z80-20000-plain-0 6502-20000-plain-0.5 z80-20000-routines-0 6502-20000-routines-0; do
+    python3 "$here/split_includes.py" "$gen/$program/tmk.asm" "$gen/$program-included"
+    sources+=("$gen/$program-included/tmk.asm")
 done
 
 formats="- BIN8 BIN16 BIN32 INT8 INHX8M INT16 MOT8 MOT16 MOT32"

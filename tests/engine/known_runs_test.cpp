@@ -1,7 +1,7 @@
 // Runs of lines whose bytes the first pass knew, taken at once by the later passes: their bytes,
 // addresses, line counts and status reports, lines whose bytes follow from labels, the runs a pass whose
-// labels moved notes for the next, the states that make a pass read the lines one by one again, and a
-// failed object write inside a run.
+// labels moved notes for the next, runs in included files, the states that make a pass read the lines
+// one by one again, and a failed object write inside a run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,7 +32,7 @@ std::string WithRtsAt100H(std::string bytes) {
 }
 
 // What an assembly without an error file writes to the console, where its errors then go.
-std::string ConsoleOf(const std::string& source) {
+std::string ConsoleOf(const std::string& source, RunOptions o = ObjectOnly()) {
     TempDir out;
     const std::string path = out.Write("CONSOLE", "");
     fflush(stdout);
@@ -40,7 +40,6 @@ std::string ConsoleOf(const std::string& source) {
     FILE* file = fopen(path.c_str(), "w");
     if (saved < 0 || !file) return "";
     dup2(fileno(file), 1);
-    RunOptions o = ObjectOnly();
     o.errorFile = false;
     Assemble(source, o);
     fflush(stdout);
@@ -299,6 +298,92 @@ TEST(KnownRuns, ALargeMainFileGivesTheBytesItsLinesGiveIncluded) {
     EXPECT_GT(whole.object.size(), 16000u * 14 * 2); // every byte as two digits
     EXPECT_TRUE(whole.object == read.object);
     EXPECT_EQ(whole.checksum, read.checksum);
+}
+
+TEST(KnownRuns, LinesOfIncludedFilesAreTakenInRunsWhereTheirFileStandsAgain) {
+    // PART.ASM included twice: LDA FWD grows from two bytes to three between the two, so the second
+    // time its lines stand one byte further on, and DWL $ gives another word. Last pass: NOP at 0, the
+    // first PART from 1 (A9 01, E8, 4C 00 00, DWL $ at 7: 07 00), AD 00 01 at 9, the second PART from 12
+    // (DWL $ at 18: 12 00), FFH up to FWD at 100H.
+    RunOptions twice = ObjectOnly();
+    twice.extraFiles["PART.ASM"] = "    LDA #1\n    INX\n    JMP START\n    DWL $\n";
+    auto r = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\nSTART: NOP\n    INCL \"PART.ASM\"\n"
+                      "    LDA FWD\n    INCL \"PART.ASM\"\n    ORG 100H\nFWD: RTS\n",
+                      twice);
+    EXPECT_EQ(r.object, WithRtsAt100H(Bytes({0xEA, 0xA9, 0x01, 0xE8, 0x4C, 0x00, 0x00, 0x07, 0x00, 0xAD,
+                                             0x00, 0x01, 0xA9, 0x01, 0xE8, 0x4C, 0x00, 0x00, 0x12, 0x00})));
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+
+    // A label of an included file that moved: its phase error names that file and its line there. L
+    // at 4 in the first pass, 5 after it (AD 00 01, NOP, INX), so JMP L gives 4C 05 00.
+    const std::string head = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n";
+    RunOptions moved = ObjectOnly();
+    moved.extraFiles["PART.ASM"] = "    NOP\n    INX\nL:  NOP\n    JMP L\n";
+    const std::string source = head + "    LDA FWD\n    INCL \"PART.ASM\"\n    ORG 100H\nFWD: RTS\n";
+    auto m = Assemble(source, moved);
+    EXPECT_EQ(m.object, WithRtsAt100H(Bytes({0xAD, 0x00, 0x01, 0xEA, 0xE8, 0xEA, 0x4C, 0x05, 0x00})));
+    EXPECT_EQ(m.errors, 0) << m.errorFile;
+    const std::string console = ConsoleOf(source, moved);
+    EXPECT_NE(console.find("PART.ASM(3,1): Error 32 - Phase error, value of label changes\n"),
+              std::string::npos)
+        << console;
+}
+
+TEST(KnownRuns, APassThatIncludesOtherFilesThanThePassBeforeReadsItsOwnLines) {
+    // FLAG is not yet defined in the first pass, where it reads as the location counter (0): there a
+    // condition on it comes out the other way round from the later passes, which leave out a file the
+    // first included, or include one it left out. The lines after it then stand elsewhere among the
+    // characters read: where the first pass noted a run of other lines, of the same file or of another.
+    // (The text after each such position is longer than the run noted there, which would fit it.)
+    struct Case {
+        const char* name;
+        const char* head; // after ORG 0
+        const char* flag;
+        std::string object;
+    };
+    const std::string pair = "    LDA #1\n    INX\n";
+    std::string pairs;
+    for (int i = 0; i < 8; ++i)
+        pairs += pair;
+    const Case cases[] = {
+        // Left out from the second pass on, where the first read it in place of the second of the
+        // pairs after it: eight times A9 01 E8 from 0, L at 24 (18H).
+        {"left out later", "    IF FLAG+1\n    INCL \"ONE.ASM\"\n    ENDI\n", "-1",
+         [] {
+             std::string o;
+             for (int i = 0; i < 8; ++i)
+                 o += Bytes({0xA9, 0x01, 0xE8});
+             return o + Bytes({0x4C, 0x18, 0x00});
+         }()},
+        // TWO.ASM (LDA #3, INX nine times) included from the second pass on: the second line pair of
+        // PART.ASM (LDA #2, INY ten times) then starts where the first pass read the pairs after it.
+        // A9 03 E8 nine times, A9 02 C8 ten times, the pairs from 57, L at 81 (51H).
+        {"another file", "    IF FLAG\n    INCL \"TWO.ASM\"\n    ENDI\n    INCL \"PART.ASM\"\n", "1",
+         [] {
+             std::string o;
+             for (int i = 0; i < 9; ++i)
+                 o += Bytes({0xA9, 0x03, 0xE8});
+             for (int i = 0; i < 10; ++i)
+                 o += Bytes({0xA9, 0x02, 0xC8});
+             for (int i = 0; i < 8; ++i)
+                 o += Bytes({0xA9, 0x01, 0xE8});
+             return o + Bytes({0x4C, 0x51, 0x00});
+         }()},
+    };
+    for (const Case& c : cases) {
+        RunOptions o = ObjectOnly();
+        o.extraFiles["ONE.ASM"] = pair;
+        for (int i = 0; i < 9; ++i)
+            o.extraFiles["TWO.ASM"] += "    LDA #3\n    INX\n";
+        for (int i = 0; i < 10; ++i)
+            o.extraFiles["PART.ASM"] += "    LDA #2\n    INY\n";
+        const std::string source = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n" +
+                                   std::string(c.head) + pairs + "L:  JMP L\nFLAG EQU " + c.flag +
+                                   "\n    NOP\n    NOP\n    NOP\n    NOP\n";
+        auto r = Assemble(source, o);
+        EXPECT_EQ(r.object, c.object + std::string(4, '\xEA')) << c.name;
+        EXPECT_EQ(r.errors, 0) << c.name << "\n" << r.errorFile;
+    }
 }
 
 struct StateCase {
