@@ -889,7 +889,9 @@ class Matcher {
     }
     void KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Kept& kept);
     void NoteValuesRead(const ReplayLog::Shape& shape, const ReplayLog::Line& line, bool exact);
-    bool NoteValue(int i, const ReplayLog::ReadAt& read, int32_t value);
+    int NoteValues(int count, const ReplayLog::ReadAt& read, int32_t value, bool laterPass);
+    int NoteLabelsOfExpression(int count, const ReplayLog::ReadAt& read, bool laterPass);
+    static bool ReadsTextAndNames(const char* from, const char* to);
     static bool HoldsAnywhere(const ReplayLog::Shape& shape);
     bool TakeOver(const CompiledInstruction* compiled, const ResultMemo::Key& key);
     bool FromTemplate(LineTemplate& kept, const ResultMemo::Key& key);
@@ -1997,13 +1999,64 @@ void Matcher::KeepForReplay() {
     NoteValuesRead(shape, line, exact);
 }
 
-// A read of a kept line for a run: a label with its value, or a number (which gives its value again
-// from the text); false for an expression, whose names are not known. `i` counts the labels so far.
-bool Matcher::NoteValue(int i, const ReplayLog::ReadAt& read, int32_t value) {
-    if (!read.label) return ReadsOnlyText(t.line + read.from, t.line + read.end);
-    t.valuesRead.labels[i] = read.label;
-    t.valuesRead.values[i] = value;
-    return true;
+// A read of a kept line for a run: a label with its value, a number (which gives its value again from
+// the text), or an expression of numbers and labels, each label with its value (the expression gives
+// its value again where they keep theirs). `count` labels are noted so far; the count after the read,
+// or -1 where it cannot be noted.
+int Matcher::NoteValues(int count, const ReplayLog::ReadAt& read, int32_t value, bool laterPass) {
+    if (!read.label) {
+        if (ReadsOnlyText(t.line + read.from, t.line + read.end)) return count;
+        return NoteLabelsOfExpression(count, read, laterPass);
+    }
+    if (count >= KnownRuns::kMaxValues) return -1;
+    t.valuesRead.labels[count] = read.label;
+    t.valuesRead.values[count] = value;
+    return count + 1;
+}
+
+// The labels of an expression read, as the scanner reads its tokens again, each with its value: where
+// every name in it is an operator or such a label, not the line's own (which the line may have given
+// another value since), nor, in a later pass, one beyond the line (see Replay).
+int Matcher::NoteLabelsOfExpression(int count, const ReplayLog::ReadAt& read, bool laterPass) {
+    if (!ReadsTextAndNames(t.line + read.from, t.line + read.end)) return -1;
+    const SymbolRecord* own = t.lineDefined ? t.definedLabels[t.lineDefined - 1] : nullptr;
+    const ReadState before(t);
+    const SymbolRecord* labelBefore = t.labelRead;
+    const uint16_t lineError = t.lineError; // (the names were found before: no error is recorded)
+    const bool moreErrors = t.moreErrors;
+    const char* end = t.line + read.tokenStart; // where the token that ended the read starts
+    t.lineCursor.current = t.line + read.from;
+    t.tokenPushedBack = kOff;
+    bool known = true;
+    for (;;) {
+        t.labelRead = nullptr;
+        const SymbolRecord* token = t.ScanToken(t.lineCursor);
+        if (t.tokenStart >= end || KindType(token->kind) == kTypeEndOfLine) {
+            known = t.tokenStart == end;
+            break;
+        }
+        const SymbolRecord* label = t.labelRead;
+        if (!label) {
+            if (token->kind == kKindLabel) { // a name no record was found for
+                known = false;
+                break;
+            }
+            continue;
+        }
+        if (label == own || !TakeLabel(label) || count >= KnownRuns::kMaxValues ||
+            (laterPass && label->value > t.locationCounter)) {
+            known = false;
+            break;
+        }
+        t.valuesRead.labels[count] = label;
+        t.valuesRead.values[count] = label->value;
+        ++count;
+    }
+    before.Restore(t);
+    t.labelRead = labelBefore;
+    t.lineError = lineError;
+    t.moreErrors = moreErrors;
+    return known ? count : -1;
 }
 
 // Whether a kept line's bytes follow from the values it read wherever it stands: every field its
@@ -2023,10 +2076,9 @@ void Matcher::NoteValuesRead(const ReplayLog::Shape& shape, const ReplayLog::Lin
     // (A listing has every line listed: the later passes take no run then.)
     if (t.pass != 1 || t.listStream || !exact || shape.reads > KnownRuns::kMaxValues) return;
     int labels = 0;
-    for (int i = 0; i < shape.reads; ++i) {
-        if (!NoteValue(labels, line.reads[i], line.reads[i].value)) return;
-        if (line.reads[i].label) ++labels;
-    }
+    for (int i = 0; i < shape.reads && labels >= 0; ++i)
+        labels = NoteValues(labels, line.reads[i], line.reads[i].value, false);
+    if (labels < 0) return;
     t.valuesRead.count = labels;
     t.valuesRead.anywhere = shape.anywhere;
 }
@@ -2117,8 +2169,7 @@ bool Matcher::Replay() {
         for (; i < shape.reads; ++i) {
             const SymbolRecord* label = line.reads[i].label;
             if (label && (!TakeLabel(label) || label->value > t.locationCounter)) break;
-            if (!NoteValue(labels, line.reads[i], values[i])) break;
-            if (label) ++labels;
+            if ((labels = NoteValues(labels, line.reads[i], values[i], true)) < 0) break;
         }
         if (i == shape.reads) {
             t.valuesRead.count = labels;
@@ -2486,6 +2537,24 @@ bool Matcher::ReadsOnlyText(const char* from, const char* to) {
             int h = static_cast<unsigned char>(p[1]);
             if (!((h >= '0' && h <= '9') || (h >= 'A' && h <= 'F') || (h >= 'a' && h <= 'f'))) return false;
             inNumber = true;
+            continue;
+        }
+        if (!strchr("+-*/%&|^~!<>=(){}[], \t", ch) || ch == '\0') return false;
+    }
+    return true;
+}
+
+// Whether an expression of the source from `from` to `to` has its value from the text and the names in
+// it: numbers, names and operators, no location counter and no string.
+bool Matcher::ReadsTextAndNames(const char* from, const char* to) {
+    for (const char* p = from; p < to; ++p) {
+        int ch = static_cast<unsigned char>(*p);
+        if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' ||
+            ch == '.' || ch == '?')
+            continue;
+        if (ch == '$') {
+            int h = static_cast<unsigned char>(p[1]);
+            if (!((h >= '0' && h <= '9') || (h >= 'A' && h <= 'F') || (h >= 'a' && h <= 'f'))) return false;
             continue;
         }
         if (!strchr("+-*/%&|^~!<>=(){}[], \t", ch) || ch == '\0') return false;

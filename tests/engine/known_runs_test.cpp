@@ -113,8 +113,9 @@ void ExpectValueChangedAt(const char* body, unsigned first, unsigned second) {
 }
 
 TEST(KnownRuns, LinesWhoseBytesFollowFromLabelsReadBeforeJoinTheRuns) {
-    // Lines whose operand is a label defined before them are taken in runs with their neighbours where
-    // the label has the value the first pass read and the run starts at the same address.
+    // Lines whose operand is a label defined before them, or an expression of such labels, are taken in
+    // runs with their neighbours where the labels have the values the first pass read and the run starts
+    // at the same address.
     const ValuesCase cases[] = {
         // BACK at 0: JMP BACK, BNE BACK from 8 (-10: F6), LDA BACK,X on page zero; the forward JMP to FWD
         // (17, 11H) ends the run.
@@ -136,6 +137,18 @@ TEST(KnownRuns, LinesWhoseBytesFollowFromLabelsReadBeforeJoinTheRuns) {
          "RTS\n",
          Bytes({0xEA, 0xAD, 0x00, 0x01, 0xA9, 0x01, 0xA9, 0x01, 0xD0, 0xF6, 0xA9, 0x01}) +
              std::string(0x100 - 12, '\xFF') + Bytes({0x60})},
+        // A at 2 and B at 3 in the first pass, one later in the second (LDA FWD grows): JMP A+1 at 5 to
+        // 4, LDA #LOW B at 8 (A9 04), B-A stays 1 (LDA 1,X: B5 01 at 10); then NOP, JMP A+1 again.
+        {"expressions",
+         "    LDA FWD\nA:  NOP\nB:  NOP\n    JMP A+1\n    LDA #LOW B\n    LDA B-A,X\n    NOP\n    JMP A+1\n"
+         "    ORG 0100H\nFWD: RTS\n",
+         Bytes({0xAD, 0x00, 0x01, 0xEA, 0xEA, 0x4C, 0x04, 0x00, 0xA9, 0x04, 0xB5, 0x01, 0xEA, 0x4C, 0x04,
+                0x00}) +
+             std::string(0x100 - 16, '\xFF') + Bytes({0x60})},
+        // Labels defined before and after, and a number, in one expression: A at 1, LATER at 5, so
+        // 1 + 5 - 5 = 1 (4 in the first pass, which reads LATER as the location counter, 2).
+        {"expression read ahead", "    NOP\nA:  NOP\n    LDA #A+5-LATER\n    NOP\nLATER: RTS\n",
+         Bytes({0xEA, 0xEA, 0xA9, 0x01, 0xEA, 0x60})},
     };
     ExpectObjects(cases);
 }
