@@ -31,7 +31,12 @@ int TTmk::ReadOnOff() {
 // a phase error unless `setl` and the label was made redefinable.
 void TTmk::DefineValue(bool setl) {
     equLine = kOn;
+    const char* from = lineCursor.current;
+    const int16_t undefinedBefore = undefinedInPass1; // (it stays set for the line as the scanner leaves it)
+    undefinedInPass1 = kOff;
     int32_t value = EvaluateExpression(lineCursor);
+    const bool undefined = undefinedInPass1 != kOff;
+    undefinedInPass1 = static_cast<int16_t>(undefinedInPass1 | undefinedBefore);
     listAddress = static_cast<uint32_t>(value);
     if (label[0] == '\0') {
         RecordError(29, line);
@@ -39,11 +44,35 @@ void TTmk::DefineValue(bool setl) {
     }
     SymbolRecord* p = FindSymbol(label, kClassLabel);
     if (!p) {
-        InsertSymbol(label, setl ? kKindRedefinable : kKindLabel, value);
+        p = InsertSymbol(label, setl ? kKindRedefinable : kKindLabel, value);
     } else if (p->value != value) {
         if (!setl || KindFlags(p->kind) != 2) RecordError(32, line);
         p->value = value;
     }
+    if (notesRuns && !listStream && p && !undefined) NoteValueDefined(from, p, value);
+}
+
+// A line that gave its label a value, for a run of KnownRuns: the labels its expression read and
+// the label's record, each with its value (the line holds where all of them keep theirs), and
+// whether it read the location counter. Where it read a label not yet defined, or beyond the line in
+// a later pass, the line is left to be read again.
+void TTmk::NoteValueDefined(const char* from, const SymbolRecord* defined, int32_t value) {
+    if (lineError != 0 || expressionError || expressionDepth != 0 || tokenPushedBack ||
+        KindType(token->kind) != kTypeEndOfLine || !LabelTakenAgain(defined))
+        return;
+    bool location = false;
+    // (The label's record was found without the scanner: the reading's names are as it left them.)
+    int count = LabelsOfExpression(from, lineCursor.current, tokenStart, 0, defined, pass > 1, &location,
+                                   labelNamesRead, labelRead);
+    if (count < 0 || count >= static_cast<int>(sizeof valuesRead.labels / sizeof valuesRead.labels[0]))
+        return;
+    valuesRead.labels[count] = defined;
+    valuesRead.values[count] = value;
+    valuesRead.count = count + 1;
+    valuesRead.data = true;
+    valuesRead.anywhere = !location;
+    valuesRead.fromText = false;
+    valuesRead.value = true;
 }
 
 // label EQU expression

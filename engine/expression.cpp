@@ -21,6 +21,7 @@ int32_t TTmk::EvaluateExpression(Cursor& cursor) {
     expressionError = kOff;
     expressionDepth = 0;
     labelRead = singleLabel = nullptr;
+    labelNamesRead = 0;
     singleValue = false;
     // Most operands are one value (a name, a number) and the end: read here as Evaluate reads them,
     // without its calls. Any other token is pushed back and read again where Evaluate would read it.
@@ -188,6 +189,94 @@ int32_t TTmk::EvaluateOperators(Cursor& cursor, int limit, int32_t v) {
         --expressionDepth;
         v = ApplyBinary(code, v, r);
     }
+}
+
+bool TTmk::ReadsTextAndNames(const char* from, const char* to, bool* location) {
+    for (const char* p = from; p < to; ++p) {
+        int ch = static_cast<unsigned char>(*p);
+        if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' ||
+            ch == '.' || ch == '?')
+            continue;
+        if (ch == '$') {
+            // A hexadecimal number, or the location counter.
+            int h = static_cast<unsigned char>(p[1]);
+            if (!((h >= '0' && h <= '9') || (h >= 'A' && h <= 'F') || (h >= 'a' && h <= 'f'))) {
+                if (!location) return false;
+                *location = true;
+            }
+            continue;
+        }
+        if (!strchr("+-*/%&|^~!<>=(){}[], \t", ch) || ch == '\0') return false;
+    }
+    return true;
+}
+
+int TTmk::LabelsOfExpression(const char* from, const char* to, const char* endToken, int count,
+                             const SymbolRecord* own, bool laterPass, bool* location, uint32_t names,
+                             const SymbolRecord* last) {
+    if (!ReadsTextAndNames(from, to, location)) return -1;
+    const int room = static_cast<int>(sizeof valuesRead.labels / sizeof valuesRead.labels[0]);
+    auto take = [&](const SymbolRecord* label) {
+        return label != own && LabelTakenAgain(label) && count < room &&
+               !(laterPass && label->value > locationCounter);
+    };
+    // Most expressions name one label or none: the one the reading found last.
+    if (names == 0) return count;
+    if (names == 1) {
+        if (!last || !take(last)) return -1;
+        valuesRead.labels[count] = last;
+        valuesRead.values[count] = last->value;
+        return count + 1;
+    }
+    // What reading the tokens changes is put back: the names were found before, so that no error is
+    // recorded either.
+    const Cursor cursor = lineCursor;
+    const int16_t pushedBack = tokenPushedBack, undefined = undefinedInPass1, error = expressionError;
+    const char* start = tokenStart;
+    const uint32_t kind = token->kind;
+    const int32_t value = token->value;
+    const SymbolRecord* label = labelRead;
+    const uint16_t errorCode = lineError, errorColumn = lineErrorColumn;
+    const bool more = moreErrors;
+    lineCursor.current = from;
+    tokenPushedBack = kOff;
+    bool known = true;
+    for (;;) {
+        labelRead = nullptr;
+        const SymbolRecord* read = ScanToken(lineCursor);
+        if (tokenStart >= endToken || KindType(read->kind) == kTypeEndOfLine) {
+            known = tokenStart == endToken;
+            break;
+        }
+        const SymbolRecord* found = labelRead;
+        if (!found) {
+            if (read->kind == kKindLabel) { // a name no record was found for
+                known = false;
+                break;
+            }
+            continue;
+        }
+        if (!take(found)) {
+            known = false;
+            break;
+        }
+        valuesRead.labels[count] = found;
+        valuesRead.values[count] = found->value;
+        ++count;
+    }
+    lineCursor = cursor;
+    tokenPushedBack = pushedBack;
+    undefinedInPass1 = undefined;
+    expressionError = error;
+    tokenStart = start;
+    token->kind = kind;
+    token->value = value;
+    token->name()[0] = '\0';
+    labelRead = label;
+    lineError = errorCode;
+    lineErrorColumn = errorColumn;
+    moreErrors = more;
+    return known ? count : -1;
 }
 
 } // namespace tmk

@@ -889,9 +889,14 @@ class Matcher {
     }
     void KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Kept& kept);
     void NoteValuesRead(const ReplayLog::Shape& shape, const ReplayLog::Line& line, bool exact);
-    int NoteValues(int count, const ReplayLog::ReadAt& read, int32_t value, bool laterPass);
-    int NoteLabelsOfExpression(int count, const ReplayLog::ReadAt& read, bool laterPass);
-    static bool ReadsTextAndNames(const char* from, const char* to);
+    int NoteValues(int count, const ReplayLog::ReadAt& read, int i, int32_t value, bool laterPass);
+    // What the reading of each read of the line left (see TTmk::LabelsOfExpression).
+    uint32_t readNames[ReplayLog::kMaxReads] = {};
+    const SymbolRecord* readLast[ReplayLog::kMaxReads] = {};
+    void ReadLeft(int i) {
+        readNames[i] = t.labelNamesRead;
+        readLast[i] = t.labelRead;
+    }
     static bool HoldsAnywhere(const ReplayLog::Shape& shape);
     bool TakeOver(const CompiledInstruction* compiled, const ResultMemo::Key& key);
     bool FromTemplate(LineTemplate& kept, const ResultMemo::Key& key);
@@ -1925,6 +1930,7 @@ void Matcher::NoteRead(const char* from, int32_t value) {
     notedLine.reads[readCount] = {static_cast<uint16_t>(from - t.line),
                                   static_cast<uint16_t>(t.lineCursor.current - t.line),
                                   static_cast<uint16_t>(t.tokenStart - t.line), value, t.singleLabel};
+    ReadLeft(readCount);
     ++readCount;
 }
 
@@ -2003,60 +2009,17 @@ void Matcher::KeepForReplay() {
 // the text), or an expression of numbers and labels, each label with its value (the expression gives
 // its value again where they keep theirs). `count` labels are noted so far; the count after the read,
 // or -1 where it cannot be noted.
-int Matcher::NoteValues(int count, const ReplayLog::ReadAt& read, int32_t value, bool laterPass) {
+int Matcher::NoteValues(int count, const ReplayLog::ReadAt& read, int i, int32_t value, bool laterPass) {
     if (!read.label) {
         if (ReadsOnlyText(t.line + read.from, t.line + read.end)) return count;
-        return NoteLabelsOfExpression(count, read, laterPass);
+        const SymbolRecord* own = t.lineDefined ? t.definedLabels[t.lineDefined - 1] : nullptr;
+        return t.LabelsOfExpression(t.line + read.from, t.line + read.end, t.line + read.tokenStart, count,
+                                    own, laterPass, nullptr, readNames[i], readLast[i]);
     }
     if (count >= KnownRuns::kMaxValues) return -1;
     t.valuesRead.labels[count] = read.label;
     t.valuesRead.values[count] = value;
     return count + 1;
-}
-
-// The labels of an expression read, as the scanner reads its tokens again, each with its value: where
-// every name in it is an operator or such a label, not the line's own (which the line may have given
-// another value since), nor, in a later pass, one beyond the line (see Replay).
-int Matcher::NoteLabelsOfExpression(int count, const ReplayLog::ReadAt& read, bool laterPass) {
-    if (!ReadsTextAndNames(t.line + read.from, t.line + read.end)) return -1;
-    const SymbolRecord* own = t.lineDefined ? t.definedLabels[t.lineDefined - 1] : nullptr;
-    const ReadState before(t);
-    const SymbolRecord* labelBefore = t.labelRead;
-    const uint16_t lineError = t.lineError; // (the names were found before: no error is recorded)
-    const bool moreErrors = t.moreErrors;
-    const char* end = t.line + read.tokenStart; // where the token that ended the read starts
-    t.lineCursor.current = t.line + read.from;
-    t.tokenPushedBack = kOff;
-    bool known = true;
-    for (;;) {
-        t.labelRead = nullptr;
-        const SymbolRecord* token = t.ScanToken(t.lineCursor);
-        if (t.tokenStart >= end || KindType(token->kind) == kTypeEndOfLine) {
-            known = t.tokenStart == end;
-            break;
-        }
-        const SymbolRecord* label = t.labelRead;
-        if (!label) {
-            if (token->kind == kKindLabel) { // a name no record was found for
-                known = false;
-                break;
-            }
-            continue;
-        }
-        if (label == own || !TakeLabel(label) || count >= KnownRuns::kMaxValues ||
-            (laterPass && label->value > t.locationCounter)) {
-            known = false;
-            break;
-        }
-        t.valuesRead.labels[count] = label;
-        t.valuesRead.values[count] = label->value;
-        ++count;
-    }
-    before.Restore(t);
-    t.labelRead = labelBefore;
-    t.lineError = lineError;
-    t.moreErrors = moreErrors;
-    return known ? count : -1;
 }
 
 // Whether a kept line's bytes follow from the values it read wherever it stands: every field its
@@ -2077,7 +2040,7 @@ void Matcher::NoteValuesRead(const ReplayLog::Shape& shape, const ReplayLog::Lin
     if (t.pass != 1 || t.listStream || !exact || shape.reads > KnownRuns::kMaxValues) return;
     int labels = 0;
     for (int i = 0; i < shape.reads && labels >= 0; ++i)
-        labels = NoteValues(labels, line.reads[i], line.reads[i].value, false);
+        labels = NoteValues(labels, line.reads[i], i, line.reads[i].value, false);
     if (labels < 0) return;
     t.valuesRead.count = labels;
     t.valuesRead.anywhere = shape.anywhere;
@@ -2126,6 +2089,7 @@ bool Matcher::Replay() {
             t.expressionDepth = 0;
         } else {
             values[i] = t.EvaluateExpression(t.lineCursor);
+            ReadLeft(i);
         }
         equal = equal && values[i] == at.value;
         same = t.lineCursor.current == t.line + at.end && t.tokenStart == t.line + at.tokenStart &&
@@ -2169,7 +2133,7 @@ bool Matcher::Replay() {
         for (; i < shape.reads; ++i) {
             const SymbolRecord* label = line.reads[i].label;
             if (label && (!TakeLabel(label) || label->value > t.locationCounter)) break;
-            if ((labels = NoteValues(labels, line.reads[i], values[i], true)) < 0) break;
+            if ((labels = NoteValues(labels, line.reads[i], i, values[i], true)) < 0) break;
         }
         if (i == shape.reads) {
             t.valuesRead.count = labels;
@@ -2202,11 +2166,7 @@ void Matcher::LeaveAsShape(const ReplayLog::Shape& shape, const char* tokenStart
 }
 
 bool Matcher::TakeLabel(const SymbolRecord* label) const {
-    if (!label || label->sharesName || !t.nameIndex.Usable() || t.sourceMode == kExpandingMacro ||
-        t.fieldTokens)
-        return false;
-    uint32_t type = KindType(label->kind);
-    return (label->kind & kClassMask) == kClassLabel && (type == kTypeValue || type == kTypeString);
+    return t.LabelTakenAgain(label);
 }
 
 // The range checks of a kept line with the values read now (`undefined`: which of them were forward
@@ -2405,6 +2365,7 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
             t.tokenPushedBack = kOff;
             t.undefinedInPass1 = kOff;
             values[i] = t.EvaluateExpression(t.lineCursor);
+            ReadLeft(i);
             undefined[i] = t.undefinedInPass1;
             labels[i] = t.singleLabel;
             same = t.token->kind == r.tokenKind && t.token->value == r.tokenValue &&
@@ -2537,24 +2498,6 @@ bool Matcher::ReadsOnlyText(const char* from, const char* to) {
             int h = static_cast<unsigned char>(p[1]);
             if (!((h >= '0' && h <= '9') || (h >= 'A' && h <= 'F') || (h >= 'a' && h <= 'f'))) return false;
             inNumber = true;
-            continue;
-        }
-        if (!strchr("+-*/%&|^~!<>=(){}[], \t", ch) || ch == '\0') return false;
-    }
-    return true;
-}
-
-// Whether an expression of the source from `from` to `to` has its value from the text and the names in
-// it: numbers, names and operators, no location counter and no string.
-bool Matcher::ReadsTextAndNames(const char* from, const char* to) {
-    for (const char* p = from; p < to; ++p) {
-        int ch = static_cast<unsigned char>(*p);
-        if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' ||
-            ch == '.' || ch == '?')
-            continue;
-        if (ch == '$') {
-            int h = static_cast<unsigned char>(p[1]);
-            if (!((h >= '0' && h <= '9') || (h >= 'A' && h <= 'F') || (h >= 'a' && h <= 'f'))) return false;
             continue;
         }
         if (!strchr("+-*/%&|^~!<>=(){}[], \t", ch) || ch == '\0') return false;
@@ -2874,7 +2817,7 @@ void Matcher::Run() {
         if (keyed && onlyTextFailures && textOnly && !(t.condState & 6)) {
             Keep(known, key);
             // A later pass may take it in a run, as the lines it takes from the remembered outcomes.
-            t.valuesRead = {0, {}, {}, false, false, true};
+            t.valuesRead = {0, {}, {}, false, false, true, false};
         } else if (replayable && readCount > 0 && t.lineError == 0) {
             KeepForReplay();
         }
@@ -2972,7 +2915,8 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     defines = nullptr;
     return notesRuns && lineLength != 0 && fileTop >= 0 && fileStack[fileTop].id != kNoFileId &&
            ErrorsLeaveLineToRun() && condState == 0 && alignment <= 1 && wordLength <= 1 && !cutErrorAt &&
-           sourceMode == kReadingFiles && LabelForRun(defines);
+           sourceMode == kReadingFiles &&
+           (LabelForRun(defines) || valuesRead.value); // (an EQU line's label is among its values)
 }
 
 [[gnu::noinline]] void TTmk::NoteKeptLine() {

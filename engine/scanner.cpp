@@ -428,7 +428,10 @@ SymbolRecord* TTmk::ScanNameToken(Cursor& cursor) {
     NameLookup name = LookUpName(token->name(), static_cast<size_t>(length));
     SymbolRecord* found = FindSymbol(name, kClassOperator);
     labelRead = nullptr;
-    if (!found) labelRead = found = FindSymbol(name, kClassLabel);
+    if (!found) {
+        ++labelNamesRead;
+        labelRead = found = FindSymbol(name, kClassLabel);
+    }
     if (found) {
         token->kind = found->kind;
         token->value = found->value;

@@ -229,7 +229,9 @@ SymbolRecord* DefinedBefore(TTmk& t) {
         }
         p->value = t.locationCounter;
     } else {
-        t.RecordError(40, t.tokenStart);
+        // At the start of the line, as its phase error would be: the token read last may be another
+        // line's, which would put the column anywhere.
+        t.RecordError(40, t.line);
     }
 }
 

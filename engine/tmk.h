@@ -453,6 +453,7 @@ class TTmk {
     // The label the last name token was found as (null: an operator, an undefined name, or not a name);
     // and the label that was the whole of the last expression, read without an error (null otherwise).
     const SymbolRecord* labelRead = nullptr;
+    uint32_t labelNamesRead = 0; // names looked up as labels since the expression began
     // Set by the scanner when it reads the location counter ('$' alone); cleared by whoever asks.
     bool locationRead = false;
     const SymbolRecord* singleLabel = nullptr;
@@ -514,6 +515,7 @@ class TTmk {
         lineKey.text = nullptr;
         valuesRead.count = -1;
         valuesRead.fromText = false;
+        valuesRead.value = false;
     }
     void ExecuteDirective(SymbolRecord* symbol);
     void FinishLine();
@@ -620,8 +622,8 @@ class TTmk {
     bool TakeKnownAfterLabel(const char* word);
     bool TakeKnownText(const char* word, bool labelled); // what both do (inline in matcher.cpp)
     // The first pass's instruction or data line whose bytes followed from the values of the labels it
-    // read, each a whole operand (or item) and defined before the line, and from its text: those labels
-    // and values (count -1 for every other line). Such a line may be part of a run of KnownRuns.
+    // read, each a whole operand (or item) or in an expression, and from its text: those labels and
+    // values (count -1 for every other line). Such a line may be part of a run of KnownRuns.
     struct ValuesRead {
         int count;
         const void* labels[4]; // SymbolRecord
@@ -629,8 +631,33 @@ class TTmk {
         bool data;     // a data line: no instruction line, and its items may read the location counter
         bool anywhere; // its bytes hold at any address (see KnownRuns::kAnywhere)
         bool fromText; // an instruction line matched in full whose bytes follow from its text alone
+        bool value;    // an EQU or SETL line (data): its label's record with its value is the last value
     };
-    ValuesRead valuesRead = {-1, {}, {}, false, false, false};
+    ValuesRead valuesRead = {-1, {}, {}, false, false, false, false};
+    // The labels of the expression read from `from` to `to`, whose end token starts at `endToken`, as
+    // the scanner reads its tokens again: each with its value, added to valuesRead from `count` on.
+    // The count then, or -1 where a name in it is no label a later pass would find again (see
+    // LabelTakenAgain), the line's own label `own` (which the line may have given another value), in a
+    // later pass one beyond the line (which is likely to move), or more labels than there is room for.
+    // Where `location` is given, the location counter may be read, and it tells whether it was.
+    // `names` and `last` are labelNamesRead and labelRead as the reading left them: one name needs
+    // no second reading.
+    int LabelsOfExpression(const char* from, const char* to, const char* endToken, int count,
+                           const SymbolRecord* own, bool laterPass, bool* location, uint32_t names,
+                           const SymbolRecord* last);
+    // Whether the expression from `from` to `to` reads nothing but numbers, names and operators (and,
+    // where `location` is given, the location counter, which sets it).
+    static bool ReadsTextAndNames(const char* from, const char* to, bool* location);
+    // Whether a later pass reading the name of `label` in the same line would find that record again:
+    // a name with no other record, found through the index, outside expansions and table fields.
+    void NoteValueDefined(const char* from, const SymbolRecord* defined, int32_t value);
+    bool LabelTakenAgain(const SymbolRecord* label) const {
+        if (!label || label->sharesName || !nameIndex.Usable() || sourceMode == kExpandingMacro ||
+            fieldTokens)
+            return false;
+        uint32_t type = KindType(label->kind);
+        return (label->kind & kClassMask) == kClassLabel && (type == kTypeValue || type == kTypeString);
+    }
     // Whether this pass notes its lines for runs of KnownRuns: the first pass does, and a later one from
     // the line of its first phase error on, for the pass after it (see NoteRunsForNextPass).
     bool notesRuns = false;

@@ -138,13 +138,14 @@ TEST(KnownRuns, LinesWhoseBytesFollowFromLabelsReadBeforeJoinTheRuns) {
          Bytes({0xEA, 0xAD, 0x00, 0x01, 0xA9, 0x01, 0xA9, 0x01, 0xD0, 0xF6, 0xA9, 0x01}) +
              std::string(0x100 - 12, '\xFF') + Bytes({0x60})},
         // A at 2 and B at 3 in the first pass, one later in the second (LDA FWD grows): JMP A+1 at 5 to
-        // 4, LDA #LOW B at 8 (A9 04), B-A stays 1 (LDA 1,X: B5 01 at 10); then NOP, JMP A+1 again.
+        // 4, LDA #LOW B at 8 (A9 04), B-A stays 1 (LDA 1,X: B5 01 at 10), A+B goes from 5 to 7 (A9 07 at
+        // 12); then NOP, JMP A+1 again.
         {"expressions",
-         "    LDA FWD\nA:  NOP\nB:  NOP\n    JMP A+1\n    LDA #LOW B\n    LDA B-A,X\n    NOP\n    JMP A+1\n"
-         "    ORG 0100H\nFWD: RTS\n",
-         Bytes({0xAD, 0x00, 0x01, 0xEA, 0xEA, 0x4C, 0x04, 0x00, 0xA9, 0x04, 0xB5, 0x01, 0xEA, 0x4C, 0x04,
-                0x00}) +
-             std::string(0x100 - 16, '\xFF') + Bytes({0x60})},
+         "    LDA FWD\nA:  NOP\nB:  NOP\n    JMP A+1\n    LDA #LOW B\n    LDA B-A,X\n    LDA #A+B\n    NOP\n"
+         "    JMP A+1\n    ORG 0100H\nFWD: RTS\n",
+         Bytes({0xAD, 0x00, 0x01, 0xEA, 0xEA, 0x4C, 0x04, 0x00, 0xA9, 0x04, 0xB5, 0x01, 0xA9, 0x07, 0xEA,
+                0x4C, 0x04, 0x00}) +
+             std::string(0x100 - 18, '\xFF') + Bytes({0x60})},
         // Labels defined before and after, and a number, in one expression: A at 1, LATER at 5, so
         // 1 + 5 - 5 = 1 (4 in the first pass, which reads LATER as the location counter, 2).
         {"expression read ahead", "    NOP\nA:  NOP\n    LDA #A+5-LATER\n    NOP\nLATER: RTS\n",
@@ -155,7 +156,8 @@ TEST(KnownRuns, LinesWhoseBytesFollowFromLabelsReadBeforeJoinTheRuns) {
 
 TEST(KnownRuns, LinesThatDefineLabelsAndDataLinesJoinTheRuns) {
     // A label defined in a run keeps the address of its line; a data line's items are numbers,
-    // strings, the location counter or labels read before it, each with the value of its pass.
+    // strings, the location counter or labels read before it, each with the value of its pass; an EQU
+    // or SETL line's label keeps its value where the labels its expression reads keep theirs.
     const ValuesCase cases[] = {
         // A at 0, B at 2, C at 5: JMP A and JMP B read labels the run defined.
         {"labels", "A: LDA #1\nB: INX\n    LDA #1\nC: JMP A\n    JMP B\n",
@@ -182,6 +184,23 @@ TEST(KnownRuns, LinesThatDefineLabelsAndDataLinesJoinTheRuns) {
          Bytes({0xAD, 0x00, 0x01, 0x03, 0x00, 0x01, 0x02}) + std::string(0x100 - 7, '\xFF') + Bytes({0x60})},
     };
     ExpectObjects(cases);
+    // EQU and SETL lines join the runs with the values of the labels they read and of their own.
+    const ValuesCase values[] = {
+        // A at 2 and B at 3 in the first pass, one later in the second (LDA FWD grows): LEN stays 1,
+        // HERE moves from 4 to 5 (its phase error asks for a third pass), X is 5 in every pass.
+        {"equ",
+         "    LDA FWD\nA:  NOP\nB:  NOP\nLEN EQU B-A\nHERE EQU $\nX EQU 5\n    LDA #LEN\n    JMP HERE\n"
+         "    LDA #X\n    ORG 0100H\nFWD: RTS\n",
+         Bytes({0xAD, 0x00, 0x01, 0xEA, 0xEA, 0xA9, 0x01, 0x4C, 0x05, 0x00, 0xA9, 0x05}) +
+             std::string(0x100 - 12, '\xFF') + Bytes({0x60})},
+        // V is 2 at the end of each pass, when the next one comes to V SETL 1; N counts on from 0 in
+        // each pass, reading its own value.
+        {"setl",
+         "    NOP\nV SETL 1\n    LDA #V\nV SETL 2\n    LDA #V\nN SETL 0\nN SETL N+1\n    DFB N\n"
+         "N SETL N+1\n    DFB N\n",
+         Bytes({0xEA, 0xA9, 0x01, 0xA9, 0x02, 0x01, 0x02})},
+    };
+    ExpectObjects(values);
     // A defined twice in a run of three lines: the second definition gives A the address 2, and every
     // later pass finds the value changed at both (0 at line 4, 2 at line 6), as without runs.
     ExpectValueChangedAt("A: NOP\n    NOP\nA: NOP\n", 4, 6);

@@ -178,14 +178,18 @@ TEST(Symbols, LabelMovingOnceNeedsAThirdPass) {
 
 TEST(Symbols, LabelSkippedInPass1AndReachedInPass2IsUndefined) {
     // Pass 1: F is undefined, the IF takes the location counter 0, so L is skipped. Pass 2: F = 1, L is
-    // reached but was never entered: error 40.
-    auto r = Assemble("\tIF\tF\nL\n\tENDI\nF\tEQU\t1\n");
-    EXPECT_EQ(r.errors, 1);
-    auto errors = ParseErrors(r.errorFile);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].code, 40u);
-    EXPECT_EQ(errors[0].line, 2u);
-    EXPECT_FALSE(Label(r, "L").has_value());
+    // reached but was never entered: error 40, at column 1 as a label's phase error, wherever the line
+    // before left its last token (after F, or after 12345 where that line comes between).
+    for (const char* between : {"", "X\tEQU\t12345\n"}) {
+        auto r = Assemble(std::string("\tIF\tF\n") + between + "L\n\tENDI\nF\tEQU\t1\n");
+        EXPECT_EQ(r.errors, 1);
+        auto errors = ParseErrors(r.errorFile);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, 40u);
+        EXPECT_EQ(errors[0].line, *between ? 3u : 2u);
+        EXPECT_EQ(errors[0].column, 1u);
+        EXPECT_FALSE(Label(r, "L").has_value());
+    }
 }
 
 TEST(Symbols, LaterPassThatMeetsOtherLabelsDefinesEachByItsName) {
