@@ -2876,9 +2876,8 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
     // A line of a file a later pass may take in a run with its neighbours: its outcome, bytes included,
     // is known from its text, and nothing about it depends on a state the run does not note. (A listing
     // has every line listed: the later passes take no run then.)
-    if (notesRuns && lineLength != 0 && !listStream && fileTop >= 0 && fileStack[fileTop].id != kNoFileId &&
-        known->bytesKnown && condState == 0 && alignment <= 1 && wordLength <= 1 && !cutErrorAt &&
-        sourceMode == kReadingFiles) {
+    if (notesRuns && lineLength != 0 && !listStream && fileTop >= 0 && known->bytesKnown && condState == 0 &&
+        alignment <= 1 && wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles) {
         const FileEntry& file = fileStack[fileTop];
         const uint8_t* bytes = cache->results.Bytes(*known);
         const SymbolRecord* defines = nullptr;
@@ -2913,9 +2912,8 @@ void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8
 // As for a line taken whole from a remembered outcome, and the line ended without an error.
 bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     defines = nullptr;
-    return notesRuns && lineLength != 0 && fileTop >= 0 && fileStack[fileTop].id != kNoFileId &&
-           ErrorsLeaveLineToRun() && condState == 0 && alignment <= 1 && wordLength <= 1 && !cutErrorAt &&
-           sourceMode == kReadingFiles &&
+    return notesRuns && lineLength != 0 && fileTop >= 0 && ErrorsLeaveLineToRun() && condState == 0 &&
+           alignment <= 1 && wordLength <= 1 && !cutErrorAt && sourceMode == kReadingFiles &&
            (LabelForRun(defines) || valuesRead.value); // (an EQU line's label is among its values)
 }
 

@@ -304,7 +304,8 @@ void TTmk::ReadNextLine() {
                 if (newline) {
                     rawLine[n] = '\0';
                     length = n;
-                    lineLength = static_cast<uint32_t>(n);
+                    // (Lines of a file without an id are never taken in runs.)
+                    lineLength = file->id != kNoFileId ? static_cast<uint32_t>(n) : 0;
                     break;
                 }
             }

@@ -327,8 +327,8 @@ class TTmk {
     void PrepareLine(char* destination, const char* source, size_t length = kLengthUnknown,
                      bool whole = false);
     void CountLine(); // a line prepared: counted in its file and in the run
-    // The length of a line read whole from the block of its file (0 for every other line): it ends
-    // where the block's unread characters begin.
+    // The length of a line read whole from the block of a file with an id (0 for every other line): it
+    // ends where the block's unread characters begin.
     uint32_t lineLength = 0;
     FileEntry* CurrentFile() { return fileTop >= 0 ? &fileStack[fileTop] : nullptr; }
 
