@@ -648,9 +648,11 @@ class TTmk {
     // Whether the expression from `from` to `to` reads nothing but numbers, names and operators (and,
     // where `location` is given, the location counter, which sets it).
     static bool ReadsTextAndNames(const char* from, const char* to, bool* location);
+    // An EQU or SETL line that gave `defined` its `value` from the expression at `from`, for a run
+    // (see valuesRead).
+    void NoteValueDefined(const char* from, const SymbolRecord* defined, int32_t value);
     // Whether a later pass reading the name of `label` in the same line would find that record again:
     // a name with no other record, found through the index, outside expansions and table fields.
-    void NoteValueDefined(const char* from, const SymbolRecord* defined, int32_t value);
     bool LabelTakenAgain(const SymbolRecord* label) const {
         if (!label || label->sharesName || !nameIndex.Usable() || sourceMode == kExpandingMacro ||
             fieldTokens)

@@ -6,9 +6,10 @@
 #
 # Sources: every tables/vectors/*.asm, examples/*.asm and source file under tests/ (the tests write
 # most of theirs at run time; those live in the test suite), plus generated benchmark programs in each
-# style, some of them also cut into included files. Each is assembled as written and with every object
-# format injected after its CPU line, with a listing and without one (a run without a listing takes
-# other paths). The listing date is fixed with SOURCE_DATE_EPOCH.
+# style, some of them also cut into included files, and random programs (gen_random_program.py). Each
+# is assembled as written and with every object format injected after its CPU line, with a listing
+# and without one (a run without a listing takes other paths). The listing date is fixed with
+# SOURCE_DATE_EPOCH.
 #
 # OLD_TABLES and NEW_TABLES (default: the repository's tables) give each side its own CPU tables, to
 # show that a rewritten table assembles everything as before.
@@ -37,6 +38,13 @@ for program in "z80 20000 10000 plain" "z80 30000 15000 plain" "6502 20000 10000
     set -- $program
     python3 "$here/gen_program.py" "$1" "$2" "$3" "$gen/$1-$2-$4-${5:-0}" --style "$4" --forward "${5:-0}"
     sources+=("$gen/$1-$2-$4-${5:-0}/tmk.asm")
+done
+# Random programs whose labels and values move from pass to pass (expressions, EQU and SETL lines,
+# conditions, included files), half of them with few errors.
+for seed in 1 2 3 4 5 6; do
+    python3 "$here/gen_random_program.py" "$seed" "$gen/random-$seed" 400
+    python3 "$here/gen_random_program.py" "$seed" "$gen/random-clean-$seed" 400 --clean
+    sources+=("$gen/random-$seed/m.asm" "$gen/random-clean-$seed/m.asm")
 done
 # Some of them again as a main file that includes the rest, nested two deep.
 for program in z80-20000-plain-0 6502-20000-plain-0.5 z80-20000-routines-0 6502-20000-routines-0; do
