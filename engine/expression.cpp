@@ -214,16 +214,17 @@ bool TTmk::ReadsTextAndNames(const char* from, const char* to, bool* location) {
 int TTmk::LabelsOfExpression(const char* from, const char* to, const char* endToken, int count,
                              const SymbolRecord* own, bool laterPass, bool* location, uint32_t names,
                              const SymbolRecord* last) {
-    if (!ReadsTextAndNames(from, to, location)) return -1;
     const int room = static_cast<int>(sizeof valuesRead.labels / sizeof valuesRead.labels[0]);
     auto take = [&](const SymbolRecord* label) {
         return label != own && LabelTakenAgain(label) && count < room &&
                !(laterPass && label->value > locationCounter);
     };
-    // Most expressions name one label or none: the one the reading found last.
+    // Most expressions name one label or none: the one the reading found last (tested first: in a
+    // later pass most such lines read a label beyond them).
+    if (names == 1 && (!last || !take(last))) return -1;
+    if (!ReadsTextAndNames(from, to, location)) return -1;
     if (names == 0) return count;
     if (names == 1) {
-        if (!last || !take(last)) return -1;
         valuesRead.labels[count] = last;
         valuesRead.values[count] = last->value;
         return count + 1;

@@ -11,7 +11,7 @@ void KnownRuns::Store(uint8_t* at, const Run& run) {
     memcpy(at + 8, &run.fileOffset, 8);
     memcpy(at + 16, &run.file, 4);
     memcpy(at + 20, &run.length, 4);
-    memcpy(at + 24, &run.recordSize, 4);
+    memcpy(at + kRecordSizeAt, &run.recordSize, 4);
     memcpy(at + 28, &run.sequence, 4);
     memcpy(at + 32, &run.location, 4);
     memcpy(at + 36, &run.firstLabel, 4);
@@ -27,7 +27,7 @@ KnownRuns::Run KnownRuns::Load(const uint8_t* at) {
     memcpy(&run.fileOffset, at + 8, 8);
     memcpy(&run.file, at + 16, 4);
     memcpy(&run.length, at + 20, 4);
-    memcpy(&run.recordSize, at + 24, 4);
+    memcpy(&run.recordSize, at + kRecordSizeAt, 4);
     memcpy(&run.sequence, at + 28, 4);
     memcpy(&run.location, at + 32, 4);
     memcpy(&run.firstLabel, at + 36, 4);
@@ -205,15 +205,20 @@ bool KnownRuns::At(int pass, uint64_t offset, Run& run, const uint8_t*& records)
             readAt = 0;
             continue;
         }
+        // Most calls find no run at the offset: the rest of a run is read only where one starts there.
         const uint8_t* at = b.data.get() + readAt;
-        Run next = Load(at);
-        if (next.offset > offset) return false;
-        readAt += kRunBytes + next.recordSize;
-        if (next.offset == offset) {
-            run = next;
+        uint64_t start;
+        memcpy(&start, at, 8);
+        if (start > offset) return false;
+        if (start == offset) {
+            run = Load(at);
+            readAt += kRunBytes + run.recordSize;
             records = at + kRunBytes;
             return true;
         }
+        uint32_t recordSize;
+        memcpy(&recordSize, at + kRecordSizeAt, 4);
+        readAt += kRunBytes + recordSize;
     }
     return false;
 }

@@ -188,6 +188,7 @@ class KnownRuns {
     static constexpr size_t kValueBytes = sizeof(const void*) + 4;
     static constexpr size_t kMaxRecord = 1 + 255 + 1 + kMaxValues * kValueBytes + sizeof(const void*);
     static constexpr size_t kRunBytes = 8 + 8 + 4 + 4 + 4 + 4 + 4 + 4 + 2 + 2 + 1 + 1;
+    static constexpr size_t kRecordSizeAt = 24; // where a stored run has its recordSize (see Store)
     BlockArena* arena = nullptr;
     struct Block {
         LogBlock data;

@@ -77,7 +77,7 @@ void TTmk::ProcessLine() {
     // Most lines are instructions met before: they are not read word by word again.
     if (lineCursor.current > line && sourceMode != kStoringMacro && TakeKnownLine(lineCursor.current)) {
         NextChar(lineCursor); // the newline, as after every match
-        FinishLine();
+        EndLine();
         return;
     }
     int c = NextChar(lineCursor);
@@ -116,7 +116,7 @@ void TTmk::ProcessLine() {
         wordStart = lineCursor.current - (d == '\n' ? 0 : 1);
         if (d != '\n' && sourceMode != kStoringMacro && TakeKnownAfterLabel(wordStart)) {
             NextChar(lineCursor); // the newline, as after every match
-            FinishLine();
+            EndLine();
             return;
         }
         d = ScanWord(lineCursor, text, d, kTokenTextCapacity, &textLength);
@@ -163,11 +163,16 @@ void TTmk::ProcessLine() {
     SkipBlanks(lineCursor);
     if (NextChar(lineCursor) != '\n') RecordError(31, lineCursor.current);
     if (valuesRead.count >= 0) NoteKeptLine();
-    FinishLine();
+    EndLine();
 }
 
 // 12. Pad the code, count it into the location counter, emit and list it.
 void TTmk::FinishLine() {
+    EndLine();
+}
+
+// What FinishLine does, in the pass loop itself where most lines end (the instruction lines).
+[[gnu::always_inline]] inline void TTmk::EndLine() {
     // The matcher and some directives weigh the line's error away with their attempts' errors; a cut
     // line keeps its error when nothing else is wrong with it.
     if (cutErrorAt && lineError == 0) RecordError(31, cutErrorAt);

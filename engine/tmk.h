@@ -519,6 +519,7 @@ class TTmk {
     }
     void ExecuteDirective(SymbolRecord* symbol);
     void FinishLine();
+    void EndLine();             // FinishLine inline (statement.cpp)
     bool AppendCode(int value); // false (and reported once) when the cells are full
     void SkipToEndOfLine(Cursor& cursor);
 
