@@ -33,6 +33,7 @@ void TTmk::DefineValue(bool setl) {
     equLine = kOn;
     const char* from = lineCursor.current;
     const int16_t undefinedBefore = undefinedInPass1; // (it stays set for the line as the scanner leaves it)
+    const bool scanned = tokenPushedBack == kOff;     // every token of the expression read by it
     undefinedInPass1 = kOff;
     int32_t value = EvaluateExpression(lineCursor);
     const bool undefined = undefinedInPass1 != kOff;
@@ -49,7 +50,7 @@ void TTmk::DefineValue(bool setl) {
         if (!setl || KindFlags(p->kind) != 2) RecordError(32, line);
         p->value = value;
     }
-    if (notesRuns && !listStream && p && !undefined) NoteValueDefined(from, p, value);
+    if (notesRuns && !listStream && p && !undefined && scanned) NoteValueDefined(from, p, value);
 }
 
 // A line that gave its label a value, for a run of KnownRuns: the labels its expression read and
