@@ -2968,14 +2968,16 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
     // file, from the file that included it, which may have a run at the same position: it is left to
     // that line.)
     if (!file.ahead || file.aheadBegin == file.aheadEnd || file.id == kNoFileId) return false;
+    const uint32_t id = file.id;
+    const uint64_t offset = file.blockOffset + file.aheadBegin;
+    const size_t unread = file.aheadEnd - file.aheadBegin;
     KnownRuns::Run found;
     const uint8_t* record = nullptr;
-    if (!cache->runs.At(pass, ReadPosition(file), found, record)) return false;
+    if (!cache->runs.At(pass, file.startsAt + offset, found, record)) return false;
     const KnownRuns::Run* run = &found;
     // A pass that read other files than the one that noted the run finds other lines at its position.
-    if (run->lines == 0 || run->file != file.id || run->fileOffset != file.blockOffset + file.aheadBegin ||
-        run->preparation != KnownRuns::Preparation(caseSensitive != 0, tabWidth) ||
-        file.aheadEnd - file.aheadBegin < run->length)
+    if (run->lines == 0 || run->file != id || run->fileOffset != offset ||
+        run->preparation != KnownRuns::Preparation(caseSensitive != 0, tabWidth) || unread < run->length)
         return false;
     ReplayLog& replay = cache->replay;
     uint32_t first = replay.UpcomingSequence(pass);
