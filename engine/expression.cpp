@@ -191,26 +191,6 @@ int32_t TTmk::EvaluateOperators(Cursor& cursor, int limit, int32_t v) {
     }
 }
 
-bool TTmk::ReadsTextAndNames(const char* from, const char* to, bool* location) {
-    for (const char* p = from; p < to; ++p) {
-        int ch = static_cast<unsigned char>(*p);
-        if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' ||
-            ch == '.' || ch == '?')
-            continue;
-        if (ch == '$') {
-            // A hexadecimal number, or the location counter.
-            int h = static_cast<unsigned char>(p[1]);
-            if (!((h >= '0' && h <= '9') || (h >= 'A' && h <= 'F') || (h >= 'a' && h <= 'f'))) {
-                if (!location) return false;
-                *location = true;
-            }
-            continue;
-        }
-        if (!strchr("+-*/%&|^~!<>=(){}[], \t", ch) || ch == '\0') return false;
-    }
-    return true;
-}
-
 int TTmk::LabelsOfExpression(const char* from, const char* to, const char* endToken, int count,
                              const SymbolRecord* own, bool laterPass, bool* location, uint32_t names,
                              const SymbolRecord* last) {
@@ -222,7 +202,7 @@ int TTmk::LabelsOfExpression(const char* from, const char* to, const char* endTo
     // Most expressions name one label or none: the one the reading found last (tested first: in a
     // later pass most such lines read a label beyond them).
     if (names == 1 && (!last || !take(last))) return -1;
-    if (!ReadsTextAndNames(from, to, location)) return -1;
+    if (!ReadsOnlyText(from, to, true, location)) return -1;
     if (names == 0) return count;
     if (names == 1) {
         valuesRead.labels[count] = last;

@@ -802,7 +802,6 @@ class Matcher {
     }
     bool onlyTextFailures = true; // no attempt of this run failed for a value
     bool textOnly = true;         // the attempt made last read nothing but the text and the table
-    static bool ReadsOnlyText(const char* from, const char* to);
     void Attempts(const SymbolRecord* candidate, const CompiledInstruction* compiled);
 
     // Forms of one line often read the same operand expression from the same place (an address in
@@ -1811,7 +1810,7 @@ void Matcher::Operand() {
         const char* from = source.current;
         t.operandValue = EvaluateOperand(next);
         Saw(source.current); // the scanner reads no further than the character after the expression
-        if (textOnly && !ReadsOnlyText(from, source.current)) textOnly = false;
+        if (textOnly && !TTmk::ReadsOnlyText(from, source.current)) textOnly = false;
         // A forward reference of the first pass counts as 0, or as the location counter in fields that
         // are relative to it, which keeps short relative forms in reach.
         bool relative = compiled ? compiled->hasDollar : strchr(fieldText.current, '$') != nullptr;
@@ -2011,7 +2010,7 @@ void Matcher::KeepForReplay() {
 // or -1 where it cannot be noted.
 int Matcher::NoteValues(int count, const ReplayLog::ReadAt& read, int i, int32_t value, bool laterPass) {
     if (!read.label) {
-        if (ReadsOnlyText(t.line + read.from, t.line + read.end)) return count;
+        if (TTmk::ReadsOnlyText(t.line + read.from, t.line + read.end)) return count;
         const SymbolRecord* own = t.lineDefined ? t.definedLabels[t.lineDefined - 1] : nullptr;
         return t.LabelsOfExpression(t.line + read.from, t.line + read.end, t.line + read.tokenStart, count,
                                     own, laterPass, nullptr, readNames[i], readLast[i]);
@@ -2474,33 +2473,6 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
             t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.bytes[i]);
         for (int i = 0; i < shape.formCount; ++i)
             t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.formBytes[i]);
-    }
-    return true;
-}
-
-// Whether an expression of the source from `from` to `to` has its value from the text alone: numbers
-// (also $-prefixed ones) and operators, no name (a label may change its value) and no location counter.
-bool Matcher::ReadsOnlyText(const char* from, const char* to) {
-    bool inNumber = false;
-    for (const char* p = from; p < to; ++p) {
-        int ch = static_cast<unsigned char>(*p);
-        bool digit = ch >= '0' && ch <= '9';
-        bool letter =
-            (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || ch == '.' || ch == '?';
-        if (digit || letter) {
-            if (!inNumber && !digit) return false; // a name
-            inNumber = true;
-            continue;
-        }
-        inNumber = false;
-        if (ch == '$') {
-            // A hexadecimal number, unless it is the location counter.
-            int h = static_cast<unsigned char>(p[1]);
-            if (!((h >= '0' && h <= '9') || (h >= 'A' && h <= 'F') || (h >= 'a' && h <= 'f'))) return false;
-            inNumber = true;
-            continue;
-        }
-        if (!strchr("+-*/%&|^~!<>=(){}[], \t", ch) || ch == '\0') return false;
     }
     return true;
 }

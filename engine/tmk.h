@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -646,9 +647,39 @@ class TTmk {
     int LabelsOfExpression(const char* from, const char* to, const char* endToken, int count,
                            const SymbolRecord* own, bool laterPass, bool* location, uint32_t names,
                            const SymbolRecord* last);
-    // Whether the expression from `from` to `to` reads nothing but numbers, names and operators (and,
-    // where `location` is given, the location counter, which sets it).
-    static bool ReadsTextAndNames(const char* from, const char* to, bool* location);
+    // Whether the expression from `from` to `to` has its value from its text alone: numbers (also
+    // $-prefixed ones) and operators, no name (a label may change its value) and no location counter.
+    // With `names`, names too (whose labels the caller notes); where `location` is given, the location
+    // counter too, which sets it. (Inline: the matcher asks it for every operand it reads.)
+    static bool ReadsOnlyText(const char* from, const char* to, bool names = false,
+                              bool* location = nullptr) {
+        bool inNumber = false;
+        for (const char* p = from; p < to; ++p) {
+            int ch = static_cast<unsigned char>(*p);
+            bool digit = ch >= '0' && ch <= '9';
+            bool letter =
+                (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || ch == '.' || ch == '?';
+            if (digit || letter) {
+                if (!inNumber && !digit && !names) return false; // a name
+                inNumber = true;
+                continue;
+            }
+            inNumber = false;
+            if (ch == '$') {
+                // A hexadecimal number, unless it is the location counter.
+                int h = static_cast<unsigned char>(p[1]);
+                if (!((h >= '0' && h <= '9') || (h >= 'A' && h <= 'F') || (h >= 'a' && h <= 'f'))) {
+                    if (!location) return false;
+                    *location = true;
+                    continue;
+                }
+                inNumber = true;
+                continue;
+            }
+            if (!strchr("+-*/%&|^~!<>=(){}[], \t", ch) || ch == '\0') return false;
+        }
+        return true;
+    }
     // An EQU or SETL line that gave `defined` its `value` from the expression at `from`, for a run
     // (see valuesRead).
     void NoteValueDefined(const char* from, const SymbolRecord* defined, int32_t value);
