@@ -69,6 +69,7 @@ int RunCommandLine(int argc, const char* const* argv) {
     }
     fflush(stdout);
     TTmk* assembler = new TTmk;
+    assembler->sendsCounts = false; // the console shows the pass starts only
     assembler->Assemble(source.c_str(), listing.c_str(), object.c_str(), errors.c_str());
     unsigned count = assembler->errorCount;
     printf("\nChecksum = %ld\nEnd of Assembly -- ", static_cast<long>(assembler->checksum));

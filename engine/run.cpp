@@ -125,6 +125,7 @@ void TTmk::SendCount(int item, unsigned long value) {
 }
 
 void TTmk::UpdateStatus() {
+    if (!sendsCounts) return;
     const FileEntry* file = CurrentFile();
     SendCount(kStatusFileLine, file ? file->lineNumber : 0);
     SendCount(kStatusTotalLines, totalLines);

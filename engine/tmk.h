@@ -246,6 +246,10 @@ class TTmk {
     // The run. Empty names mean "no such output"; without an error file, errors go to standard output.
     uint16_t Assemble(const char* mainSource, const char* listName, const char* objectName,
                       const char* errorName);
+    // Whether the status hook is sent the line and error counts (items 211 to 214) every 65 lines and
+    // at the end of each file and pass. A front end that shows none of them clears it before the run:
+    // they are then neither formatted nor sent.
+    bool sendsCounts = true;
 
     // ---- Run control (run.cpp) ----
     int16_t pass = 0;

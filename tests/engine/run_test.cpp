@@ -78,6 +78,24 @@ TEST(Run, CountersAfterAPopShowTheIncludingFile) {
     EXPECT_EQ(r.errors, 2);
 }
 
+TEST(Run, AFrontEndThatShowsNoCountsIsSentNone) {
+    // The same run as in StatusOrderAndFormats without items 211 to 214: the rest in the same order.
+    TempDir dir;
+    std::string main = dir.Write("MAIN.ASM", "\tFOO\n");
+    std::string errors = dir.path() + "/MAIN.ERR";
+    StatusCalls().clear();
+    tmk::TTmk engine;
+    engine.sendsCounts = false;
+    EXPECT_EQ(engine.Assemble(main.c_str(), "", "", errors.c_str()), 1);
+    std::string path = engine.fileStack[0].path;
+    std::vector<std::pair<int, std::string>> expected = {
+        {210, path}, {209, path}, {208, "1"}, {208, "2"}, {215, "        0"}};
+    std::vector<std::pair<int, std::string>> actual;
+    for (const auto& s : StatusCalls())
+        actual.push_back({s.item, s.text});
+    EXPECT_EQ(actual, expected);
+}
+
 TEST(Run, FatalErrorInPass1StopsTheRun) {
     auto r = Assemble("\tINCL\t\"NONE.ASM\"\n");
     EXPECT_EQ(Items(r, 208, 208).size(), 1u);
