@@ -843,7 +843,6 @@ class Matcher {
     int insertCount = 0;    // of the attempt made last
     int16_t clearCount = 0; // the byte count the attempt made last started with
     void NoteRead(const char* from, int32_t value);
-    bool TakeLabel(const SymbolRecord* label) const;
     void LeaveAsShape(const ReplayLog::Shape& shape, const char* tokenStart);
     void NoteCheck(const CompiledField* field, uint8_t outcome);
     void NoteInsert(int position, int width, int32_t value);
@@ -2075,7 +2074,7 @@ bool Matcher::Replay() {
         t.codeCount = r.codeCount;
         t.tokenPushedBack = kOff;
         t.undefinedInPass1 = kOff;
-        if (TakeLabel(at.label)) {
+        if (t.LabelTakenAgain(at.label)) {
             // As reading the same text ends: at the same end token, with the label's value now.
             values[i] = at.label->value;
             t.lineCursor.current = t.line + at.end;
@@ -2097,7 +2096,7 @@ bool Matcher::Replay() {
                !t.expressionError && t.expressionDepth == 0;
         // A name the first pass met before its label was defined: the next pass, where this one is
         // followed by another, takes the label at once.
-        if (t.notesRuns && same && !at.label && t.singleLabel && TakeLabel(t.singleLabel))
+        if (t.notesRuns && same && !at.label && t.singleLabel && t.LabelTakenAgain(t.singleLabel))
             cache->replay.NoteLabel(i, t.singleLabel);
     }
     if (same && !equal) same = shape.checked && Recheck(shape, values, fieldValues);
@@ -2131,7 +2130,7 @@ bool Matcher::Replay() {
         int i = 0, labels = 0;
         for (; i < shape.reads; ++i) {
             const SymbolRecord* label = line.reads[i].label;
-            if (label && (!TakeLabel(label) || label->value > t.locationCounter)) break;
+            if (label && (!t.LabelTakenAgain(label) || label->value > t.locationCounter)) break;
             if ((labels = NoteValues(labels, line.reads[i], i, values[i], true)) < 0) break;
         }
         if (i == shape.reads) {
@@ -2143,10 +2142,6 @@ bool Matcher::Replay() {
     return true;
 }
 
-// Whether reading the operand that was `label` as a whole in the first pass would find `label` again:
-// the text is the same (Replay compares it), and a name with no other record is found as that record by
-// the label lookup, and by the operator lookup before it not at all, as long as the lookups go through
-// the index (which keeps sharesName) and no expansion passes over labels local to another.
 // The state the run of a kept line left (the errors of its failed attempts only ever decide a line that
 // fails; no forward reference is left over), its last token starting at `tokenStart`.
 void Matcher::LeaveAsShape(const ReplayLog::Shape& shape, const char* tokenStart) {
@@ -2162,10 +2157,6 @@ void Matcher::LeaveAsShape(const ReplayLog::Shape& shape, const char* tokenStart
     t.expressionError = shape.expressionError;
     t.expressionDepth = shape.expressionDepth;
     t.fieldTokenHint = shape.fieldTokenHint;
-}
-
-bool Matcher::TakeLabel(const SymbolRecord* label) const {
-    return t.LabelTakenAgain(label);
 }
 
 // The range checks of a kept line with the values read now (`undefined`: which of them were forward

@@ -688,7 +688,9 @@ class TTmk {
     // (see valuesRead).
     void NoteValueDefined(const char* from, const SymbolRecord* defined, int32_t value);
     // Whether a later pass reading the name of `label` in the same line would find that record again:
-    // a name with no other record, found through the index, outside expansions and table fields.
+    // a name with no other record is found as that record by the label lookup, and by the operator
+    // lookup before it not at all, as long as the lookups go through the index (which keeps
+    // sharesName), no expansion passes over labels local to another and no table field is read.
     bool LabelTakenAgain(const SymbolRecord* label) const {
         if (!label || label->sharesName || !nameIndex.Usable() || sourceMode == kExpandingMacro ||
             fieldTokens)
