@@ -273,8 +273,12 @@ class ExpressionReader {
 // The field of an operand marker: its place in the code and its text, read once.
 struct CompiledField {
     bool nameList = false;
-    bool isList = false;       // '@&': a mask of names
-    bool hasDollar = false;    // the text refers to the location counter
+    bool isList = false; // '@&': a mask of names
+    // A '$' in the text: a forward reference of the first pass reads as the location counter, not as 0.
+    bool hasDollar = false;
+    // The text reads the location counter ('$' alone; "$FF" is a number), so that the outcome depends
+    // on where the line stands. Where the text cannot be read in advance, as hasDollar.
+    bool readsLocation = false;
     bool fixedListKey = false; // the list key is a number of the text: the same list on every line
     int exprStart = 0;         // where the first expression (or the list key) begins
     TableTokens tokens;        // from exprStart on
@@ -1103,10 +1107,16 @@ CompiledField* Matcher::CompileField(const SymbolRecord* record) {
     compiled->exprStart = static_cast<int>(p - text);
     compiled->hasDollar = strchr(text, '$') != nullptr;
     compiled->tokens.text = text;
+    bool readToEnd = false;
     for (TableToken k; t.ReadTableToken(text, p, k);) {
         compiled->tokens.tokens.push_back(k);
-        if (k.kind == kTokenEndOfLine) break;
+        compiled->readsLocation = compiled->readsLocation || k.source == TableToken::kLocation;
+        if (k.kind == kTokenEndOfLine) {
+            readToEnd = true;
+            break;
+        }
     }
+    if (!readToEnd) compiled->readsLocation = compiled->hasDollar;
     // The expressions one after the other, as long as they can be read in advance.
     for (size_t i = 0; i < compiled->tokens.tokens.size();) {
         ExpressionReader reader(compiled->tokens.tokens, i);
@@ -1749,7 +1759,7 @@ void Matcher::Operand() {
         }
     }
     if (!compiled) learnable = false;
-    if (!compiled || compiled->hasDollar) textOnly = false;
+    if (!compiled || compiled->readsLocation) textOnly = false;
     if (nameList && !(compiled && compiled->fixedListKey)) {
         // Which list is searched depends on values: an earlier attempt may have left them.
         if (resumed) {
@@ -2025,7 +2035,7 @@ int Matcher::NoteValues(int count, const ReplayLog::ReadAt& read, int i, int32_t
 bool Matcher::HoldsAnywhere(const ReplayLog::Shape& shape) {
     if (!shape.checked) return false;
     for (int k = 0; k < shape.checks; ++k)
-        if (static_cast<const CompiledField*>(shape.check[k].field)->hasDollar) return false;
+        if (static_cast<const CompiledField*>(shape.check[k].field)->readsLocation) return false;
     return true;
 }
 

@@ -12,7 +12,9 @@
 # SOURCE_DATE_EPOCH.
 #
 # OLD_TABLES and NEW_TABLES (default: the repository's tables) give each side its own CPU tables, to
-# show that a rewritten table assembles everything as before.
+# show that a rewritten table assembles everything as before. With PASSES_MAY_DIFFER=1 (a table that
+# settles forward references in fewer passes) the console output is compared from the start of its
+# last pass on, and the runs whose number of passes changed are counted.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,8 +32,8 @@ sources=()
 for f in "$root"/tables/vectors/*.asm "$root"/examples/*.asm; do sources+=("$f"); done
 while IFS= read -r f; do sources+=("$f"); done < <(find "$root/tests" -type f \( -iname '*.asm' -o -iname '*.src' \) | sort)
 gen=$work/generated
-# The plain one with 0.5 names labels ahead where a zero-page form exists: three passes, phase errors
-# in the second; so do the 6502 routines.
+# The plain one with 0.5 names labels ahead where a zero-page form exists, and so do the 6502
+# routines (three passes with tables that read such a reference as zero page in the first pass).
 for program in "z80 20000 10000 plain" "z80 30000 15000 plain" "6502 20000 10000 plain" "6502 30000 3000 plain" \
     "z80 20000 2000 written" "6502 20000 2000 written" "6502 20000 2000 plain 0.5" "z80 20000 2000 routines" \
     "6502 20000 2000 routines"; do
@@ -55,6 +57,9 @@ done
 formats="- BIN8 BIN16 BIN32 INT8 INHX8M INT16 MOT8 MOT16 MOT32"
 compared=0
 differ=0
+repassed=0
+# The console output after the last pass's first line (which names the pass).
+last_pass() { awk '/^Starting pass number/ { n = NR } { line[NR] = $0 } END { for (i = n + 1; i <= NR; i++) print line[i] }' "$1"; }
 compare() { # SOURCE FORMAT [nolist]
     local src=$1 fmt=$2 listing=(-L out.lst) side d s bin tables o
     [ "${3:-}" = nolist ] && listing=()
@@ -79,6 +84,11 @@ compare() { # SOURCE FORMAT [nolist]
     compared=$((compared + 1))
     for o in out.lst out.obj out.err out.console; do
         if [ -e "$work/old/$o" ] || [ -e "$work/new/$o" ]; then
+            if [ "$o" = out.console ] && [ -n "${PASSES_MAY_DIFFER:-}" ] && ! cmp -s "$work/old/$o" "$work/new/$o"; then
+                [ "$(grep -c '^Starting pass' "$work/old/$o")" = "$(grep -c '^Starting pass' "$work/new/$o")" ] ||
+                    repassed=$((repassed + 1))
+                if cmp -s <(last_pass "$work/old/$o") <(last_pass "$work/new/$o"); then continue; fi
+            fi
             if ! cmp -s "$work/old/$o" "$work/new/$o"; then
                 echo "DIFFER: $src format $fmt ${3:-}: $o" >&2
                 differ=$((differ + 1))
@@ -105,4 +115,5 @@ for vector in "$root"/tables/vectors/*.asm; do
     done
 done
 echo "$compared assemblies of ${#sources[@]} sources compared, $differ differing outputs"
+[ -z "${PASSES_MAY_DIFFER:-}" ] || echo "$repassed assemblies took another number of passes"
 [ "$differ" -eq 0 ]

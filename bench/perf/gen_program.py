@@ -24,8 +24,9 @@ them. The bytes are those of the plain style.
 
 With --forward P a share P of the operands that could take a shorter form (6502 zero page, which the
 plain programs only give labels defined before them) name any label of their segment, as real programs
-name the tables they define further on: tmk reads such a forward reference as zero page in the first
-pass and as absolute in the second, and settles the addresses in a phase-error pass.
+name the tables they define further on: tmk's 6502 table reads such a forward reference as the
+location counter in the first pass (above the zero page: absolute at once), so no phase-error pass
+follows.
 
 With --style routines the program is a sequence of routines as firmware is written, of some 15 to 45 lines
 each: copy, table lookup, dispatch through a jump table, checksum, wait and main-loop routines, each with
@@ -34,9 +35,8 @@ routine addresses. Constants come first and some after their first use ("copy_17
 below a "CPY #copy_17_len"); each segment opens with its own (zero-page cells or ports and RAM offsets)
 and its own two macros with parameters, used all through it, named after the segment ("cnt_m2",
 "setp_m2") since pasmo assembles each segment alone. The 6502 code names its data ahead as real code
-does: tmk reads those operands as zero page in the first pass and runs a phase-error pass (as with
---forward); the data lies above the zero page and forward constants only appear in immediate operands,
-so every assembler ends with the same bytes.
+does (absolute from the first pass on, as with --forward); the data lies above the zero page and
+forward constants only appear in immediate operands, so every assembler ends with the same bytes.
 LINES counts the statements, as the other styles do (instructions, data, EQU and macro lines; not blank
 lines, comment lines or labels alone on their line): routines are added until there are LINES of them.
 The routines bring their own labels, about one line in five with the EQU names; LABELS only adds
@@ -1057,8 +1057,8 @@ def main():
     ap.add_argument("outdir")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--style", choices=["plain", "written", "routines"], default="plain")
-    # Real programs name their data tables before they define them: a 6502 forward reference is read as
-    # zero page in the first pass and as absolute in the second, and a phase-error pass follows.
+    # Real programs name their data tables before they define them: forward references to labels above
+    # the zero page, where a zero-page form exists.
     ap.add_argument("--forward", type=float, default=0.0)
     a = ap.parse_args()
     if a.style == "routines" and a.forward:

@@ -15,8 +15,8 @@
 #                     two kinds "CPU written" and "CPU routines". The routines bring about one label in
 #                     five lines of their own: a case that asks for fewer gets those. "forward" adds
 #                     6502 programs whose zero-page-capable operands name labels ahead half of the time
-#                     (gen_program.py --forward 0.5), as real programs name their tables: tmk then runs
-#                     a phase-error pass ("6502 forward")
+#                     (gen_program.py --forward 0.5), as real programs name their tables ("6502
+#                     forward")
 #              RUNS   hyperfine runs per command (default 5; 3 from 500000 lines up)
 #              KEEP   a folder to keep the generated programs and outputs in
 #

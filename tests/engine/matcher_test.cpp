@@ -734,6 +734,56 @@ TEST(Matcher, LinesMetBeforeTakeTheirOutcomeOnlyAsInstructionLines) {
     EXPECT_EQ(last->value, 0x10C);
 }
 
+// A '$' anywhere in a field's text, also in a number ("$FF"), makes a forward reference of the first
+// pass read as the location counter: above the short form's range here, so the first pass takes the
+// long form, which the second keeps (two passes; with 0 the first pass would take the short form and a
+// phase-error pass would follow). X 20H takes the short form at either address.
+TEST(Matcher, ADollarNumberInAFieldCountsAForwardReferenceAsTheLocationCounter) {
+    std::string table =
+        Table("", "5,8,16,#,0,65535\n6,8,8,#,0,$FF\n", "11,{6}^2000:\n12,{5}^300000:\n", "X |11|12^:\n");
+    auto r = WithTable(table, "    ORG 1000H\n    X LATER\n    X 20H\n    X LATER\n    X 20H\nLATER\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(r.passes, 3) << r.errorFile;
+    // LATER = 1000H + 3 + 2 + 3 + 2.
+    EXPECT_EQ(AllListedBytes(r.listing, "    X LATER"), (std::vector<std::string>{"30100A", "30100A"}));
+    EXPECT_EQ(AllListedBytes(r.listing, "    X 20H"), (std::vector<std::string>{"2020", "2020"}));
+}
+
+// The 6502 and 65C02 tables read a forward reference as the location counter where an absolute form
+// follows the zero-page one: above the zero page the first pass takes the absolute form at once (two
+// passes). A forward reference to a zero-page label gets zero page from the second pass on (one
+// phase-error pass), and the forms without an absolute counterpart (STX zp,Y, (zp),Y, RMBn, BBRn) take
+// zero page from the start.
+TEST(Matcher, SixFiveOhTwoForwardReferencesAboveTheZeroPage) {
+    struct Case {
+        const char* source;
+        int passes; // one above the last
+        std::vector<std::pair<const char*, const char*>> lines;
+    };
+    const Case cases[] = {
+        // TAB at 1000H + 3 + 3 + 1.
+        {"    CPU \"6502.TBL\"\n    ORG 1000H\n    LDA TAB,X\n    STA TAB\n    RTS\nTAB DFB 1\n",
+         3,
+         {{"    LDA TAB,X", "BD0710"}, {"    STA TAB", "8D0710"}}},
+        // The first pass counts LDA ZP as 3 bytes, the second as 2: LAST moves from 1007H to 1006H.
+        {"    CPU \"6502.TBL\"\n    ORG 1000H\n    LDA ZP\n    STX ZP,Y\n    LDA (ZP),Y\nLAST\nZP EQU 80H\n",
+         4,
+         {{"    LDA ZP", "A580"}, {"    STX ZP,Y", "9680"}, {"    LDA (ZP),Y", "B180"}}},
+        // TAB at 1000H + 3 + 2 + 3 + 1; BBR0 branches from 1008H to NEXT at 1008H.
+        {"    CPU \"65C02.TBL\"\n    ORG 1000H\n    STZ TAB\n    RMB0 ZP\n    BBR0 ZP,NEXT\nNEXT RTS\n"
+         "TAB DFB 0\nZP EQU 80H\n",
+         3,
+         {{"    STZ TAB", "9C0910"}, {"    RMB0 ZP", "0780"}, {"    BBR0 ZP,NEXT", "0F8000"}}},
+    };
+    for (const Case& c : cases) {
+        auto r = tmktest::Assemble(c.source);
+        EXPECT_EQ(r.errors, 0) << c.source << r.errorFile;
+        EXPECT_EQ(r.passes, c.passes) << c.source;
+        for (const auto& [line, bytes] : c.lines)
+            EXPECT_EQ(ListedBytes(ListedLine(r.listing, line)), bytes) << c.source << line;
+    }
+}
+
 // ... and only where its range checks come out as the earlier line's, with a forward reference counted
 // as the first pass counts it: 0 in an absolute field, the location counter in a relative one. X SMALL
 // takes the short form (20 and a byte), X BIG the long one; X LATER, a forward reference, is short in
@@ -796,7 +846,8 @@ TEST(Matcher, LinesOfAKindMatchedBeforeWithRealTables) {
     EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    LDA #5")), "A905");
     EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    LDA (Z1),Y")), "B112");
     EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    LDA Z1,X")), "B512");
-    // A forward reference counts as 0 in the first pass: zero page, which A1 = 2 keeps.
+    // A forward reference counts as the location counter in the first pass (0EH here): zero page, which
+    // A1 = 2 keeps.
     EXPECT_EQ(ListedBytes(ListedLine(m6502.listing, "    LDA A1")), "A502");
 }
 
