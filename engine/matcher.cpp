@@ -2946,7 +2946,7 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
     const size_t unread = file.aheadEnd - file.aheadBegin;
     KnownRuns::Run found;
     const uint8_t* record = nullptr;
-    if (!cache->runs.At(pass, file.startsAt + offset, found, record)) return false;
+    if (!cache->runs.At(pass, ReadPosition(file), found, record)) return false;
     const KnownRuns::Run* run = &found;
     // A pass that read other files than the one that noted the run finds other lines at its position.
     if (run->lines == 0 || run->file != id || run->fileOffset != offset ||
