@@ -702,6 +702,29 @@ void MatchCacheDeleter::operator()(MatchCache* cache) const {
     delete cache;
 }
 
+[[gnu::noinline, gnu::cold]] MatchCache* TTmk::FreshMatchCache() {
+    try {
+        matchCache.reset(new MatchCache);
+        MatchCache& fresh = *matchCache;
+        fresh.generation = tableGeneration;
+        fresh.logBlocks.ShareRegions(fileStack[0]);
+        fresh.replay.UseArena(&fresh.logBlocks);
+        fresh.runs.UseArena(&fresh.logBlocks);
+        fresh.nextRuns.UseArena(&fresh.logBlocks);
+        return matchCache.get();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// (Inline: every instruction line asks for it.)
+inline MatchCache* TTmk::CurrentMatchCache() {
+    // What was read from the table stays valid while no entry is added.
+    if (matchCache && matchCache->generation == tableGeneration) [[likely]]
+        return matchCache.get();
+    return FreshMatchCache();
+}
+
 namespace {
 
 inline int Fold(int c) {
@@ -2266,7 +2289,15 @@ bool Matcher::TakeOver(const CompiledInstruction* compiled, const ResultMemo::Ke
         if (before >= key.length || t.wordStart[before] != kept.text[before] ||
             (tail && t.wordStart[key.length - 1] != kept.text[kept.to[kept.spans - 1] + tail - 1]))
             continue;
-        if (FromTemplate(kept, key)) return true;
+        if (FromTemplate(kept, key)) {
+            // The template that held is tried first from now on: a line mostly is as the one before
+            // it of its entry was, and each try of another template reads the operands once more.
+            for (int j = i; j > 0; --j)
+                compiled->templates[(compiled->nextTemplate + kTemplates - 1 - j) % kTemplates] =
+                    compiled->templates[(compiled->nextTemplate + kTemplates - j) % kTemplates];
+            compiled->templates[(compiled->nextTemplate + kTemplates - 1) % kTemplates] = slot;
+            return true;
+        }
     }
     return false;
 }
@@ -2683,21 +2714,7 @@ void Matcher::Keep(ResultMemo::Entry* known, const ResultMemo::Key& key) {
 }
 
 void Matcher::Run() {
-    // What was read from the table stays valid while no entry is added.
-    try {
-        if (!t.matchCache || t.matchCache->generation != t.tableGeneration) {
-            t.matchCache.reset(new MatchCache);
-            MatchCache& fresh = *t.matchCache;
-            fresh.generation = t.tableGeneration;
-            fresh.logBlocks.ShareRegions(t.fileStack[0]);
-            fresh.replay.UseArena(&fresh.logBlocks);
-            fresh.runs.UseArena(&fresh.logBlocks);
-            fresh.nextRuns.UseArena(&fresh.logBlocks);
-        }
-        cache = t.matchCache.get();
-    } catch (const std::bad_alloc&) {
-        cache = nullptr;
-    }
+    cache = t.CurrentMatchCache();
     first = t.foundSymbol;
     if (cache) {
         sequence = cache->replay.NextSequence(t.pass);
@@ -2891,9 +2908,10 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
 }
 
 [[gnu::noinline]] void TTmk::NoteKeptLine() {
-    MatchCache* cache = matchCache.get();
     const SymbolRecord* defines;
-    if (!cache || codeOverflow || codeCount < 0 || codeCount > kCodeCells || !RunMayHoldLine(defines)) return;
+    if (codeOverflow || codeCount < 0 || codeCount > kCodeCells || !RunMayHoldLine(defines)) return;
+    MatchCache* cache = CurrentMatchCache(); // (data lines before the first instruction line make it)
+    if (!cache) return;
     uint8_t bytes[kCodeCells];
     for (int i = 0; i < codeCount; ++i)
         bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
@@ -2904,9 +2922,10 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
 }
 
 [[gnu::noinline]] void TTmk::NoteEmptyLine() {
-    MatchCache* cache = matchCache.get();
     const SymbolRecord* defines;
-    if (!cache || cache->generation != tableGeneration || listStream || !RunMayHoldLine(defines)) return;
+    if (listStream || !RunMayHoldLine(defines)) return;
+    MatchCache* cache = CurrentMatchCache();
+    if (!cache) return;
     NoteRunLine(*cache, nullptr, 0, KnownRuns::kEmpty, defines);
 }
 

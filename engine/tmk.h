@@ -605,6 +605,10 @@ class TTmk {
     int32_t fieldValue = 0;
     int16_t mismatch = 0;
     std::unique_ptr<MatchCache, MatchCacheDeleter> matchCache;
+    // What was read from the table loaded last and noted of the lines so far: made afresh where there
+    // is none or the table has grown since; null where memory ran out.
+    MatchCache* CurrentMatchCache();
+    MatchCache* FreshMatchCache();
 
     void MatchInstruction();
     // The key of the line's text from its operation word on, by which the matcher remembers outcomes;

@@ -165,10 +165,14 @@ TEST(KnownRuns, LinesThatDefineLabelsAndDataLinesJoinTheRuns) {
         // LDA FWD grows from 2 to 3 bytes: A moves from 2 to 3, and so does the JMP's operand.
         {"label moved", "    LDA FWD\nA: NOP\n    JMP A\n    ORG 0100H\nFWD: RTS\n",
          Bytes({0xAD, 0x00, 0x01, 0xEA, 0x4C, 0x03, 0x00}) + std::string(0x100 - 7, '\xFF') + Bytes({0x60})},
-        // (Each begins with an instruction: the first makes what the runs are noted in.)
         // 1, 2, "AB" at 1; B at 5: its own address twice, then once as a byte.
         {"data", "    NOP\n    DFB 1,2,\"AB\"\nB: DWL B,$\n    DFB B\n",
          Bytes({0xEA, 0x01, 0x02, 0x41, 0x42, 0x05, 0x00, 0x05, 0x00, 0x05})},
+        // Data lines before the first instruction line: B at 0, LDA FWD at 8, which grows from 2 to 3
+        // bytes, so that C moves from 10 to 11.
+        {"data first", "B: DWL B,$\n    DFB 1,2,\"AB\"\n    LDA FWD\nC: DWL C\n    ORG 0100H\nFWD: RTS\n",
+         Bytes({0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x41, 0x42, 0xAD, 0x00, 0x01, 0x0B, 0x00}) +
+             std::string(0x100 - 13, '\xFF') + Bytes({0x60})},
         // LATER is not yet defined when the first pass reads it: 6 (NOP, DWL's 4 bytes, NOP).
         {"forward item", "    NOP\n    DWL 1234H,LATER\n    NOP\nLATER: NOP\n",
          Bytes({0xEA, 0x34, 0x12, 0x06, 0x00, 0xEA, 0xEA})},

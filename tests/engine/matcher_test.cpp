@@ -905,4 +905,34 @@ TEST(Matcher, ALaterPassTakesATemplateWhereTheOutcomeKeptForItsLineNoLongerHolds
     EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X 5")), "2005");
 }
 
+// Lines of one entry in more kinds than the entry keeps templates of (the blanks before the operand
+// make a kind, zero page or absolute another), in an order that takes a kind's template now first,
+// now after others, now after it was dropped: each line has the bytes of its form, LDA zero page A5
+// and the value, absolute AD and the value's low and high byte; with a listing and without one.
+TEST(Matcher, ManyKindsOfLinesOfAnEntryInTurnKeepTheirBytes) {
+    std::string source = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n";
+    for (int i = 0; i < 80; ++i)
+        source += "Z" + std::to_string(i) + " EQU " + std::to_string(0x80 + i) + "\nA" + std::to_string(i) +
+                  " EQU " + std::to_string(0x1200 + i) + "\n";
+    std::string expected;
+    for (int i = 0; i < 80; ++i) {
+        // Six kinds in turn, every fourth line one of 40.
+        const int blanks = i % 4 == 3 ? 1 + (i * 7) % 20 : 1 + (i / 4) % 3;
+        const bool zeroPage = (i * 5) % 3 != 0;
+        source += "    LDA" + std::string(static_cast<size_t>(blanks), ' ') + (zeroPage ? "Z" : "A") +
+                  std::to_string(i) + "\n";
+        const int bytes[] = {zeroPage ? 0xA5 : 0xAD, zeroPage ? 0x80 + i : i, 0x12};
+        for (int k = 0; k < (zeroPage ? 2 : 3); ++k)
+            expected += static_cast<char>(bytes[k]);
+    }
+    for (bool listing : {false, true}) {
+        tmktest::RunOptions o;
+        o.listing = listing;
+        o.object = true;
+        auto r = tmktest::Assemble(source, o);
+        EXPECT_EQ(r.errors, 0) << r.errorFile;
+        EXPECT_EQ(r.object, expected) << "listing " << listing;
+    }
+}
+
 } // namespace
