@@ -68,6 +68,7 @@ struct LineTemplate {
     uint16_t reach[kMaxSpans] = {};
     bool whole[kMaxSpans] = {};
     uint16_t tokenStart = 0; // the scanner's token start after the match
+    uint32_t version = 0;    // counts the templates that took its place before it
     // The text after the last span without the blanks before the newline: a line with more or fewer
     // blanks there (a comment in another column) is of the kind too. Without such text the reads of
     // the last span end at the newline.

@@ -27,6 +27,7 @@
 #include <unordered_map>
 
 #include "known_runs.h"
+#include "labelled_outcomes.h"
 #include "line_template.h"
 #include "name_index.h"
 #include "replay_log.h"
@@ -696,6 +697,7 @@ struct MatchCache {
     int nextRunsPass = 0;
     KnownRuns& Noted(int pass) { return pass == 1 ? runs : nextRuns; }
     std::deque<LineTemplate> templates; // a few per entry at most
+    LabelledOutcomes labelled;
 };
 
 void MatchCacheDeleter::operator()(MatchCache* cache) const {
@@ -924,7 +926,18 @@ class Matcher {
     }
     static bool HoldsAnywhere(const ReplayLog::Shape& shape);
     bool TakeOver(const CompiledInstruction* compiled, const ResultMemo::Key& key);
-    bool FromTemplate(LineTemplate& kept, const ResultMemo::Key& key);
+    bool FromTemplate(LineTemplate& kept, uint32_t slot, const ResultMemo::Key& key,
+                      const LabelledOutcomes::Outcome* given = nullptr);
+    bool TemplateHolds(LineTemplate& kept, const ResultMemo::Key& key, uint16_t* newFrom, uint16_t* newTo,
+                       int32_t* values, int16_t* undefined, const SymbolRecord** labels,
+                       int32_t* fieldValues);
+    void TakeTemplate(LineTemplate& kept, const ResultMemo::Key& key, const uint16_t* newFrom,
+                      const uint16_t* newTo, const int32_t* values, const int16_t* undefined,
+                      const SymbolRecord* const* labels, const int32_t* fieldValues);
+    bool TakeLabelled(const ResultMemo::Key& key);
+    void KeepLabelled(const LineTemplate& kept, uint32_t slot, const ResultMemo::Key& key,
+                      const uint16_t* newFrom, const uint16_t* newTo, const int32_t* values,
+                      const SymbolRecord* const* labels, const int32_t* fieldValues);
 
     bool TryCandidate(const SymbolRecord* candidate);
     void Group();
@@ -2247,6 +2260,7 @@ void Matcher::KeepTemplate(const CompiledInstruction* compiled, const ReplayLog:
         memcpy(fresh.inserts, line.inserts, shape->inserts * sizeof(int32_t));
         uint32_t& slot = compiled->templates[compiled->nextTemplate];
         if (slot) {
+            fresh.version = cache->templates[slot - 1].version + 1;
             cache->templates[slot - 1] = std::move(fresh);
         } else {
             cache->templates.push_back(std::move(fresh));
@@ -2289,7 +2303,7 @@ bool Matcher::TakeOver(const CompiledInstruction* compiled, const ResultMemo::Ke
         if (before >= key.length || t.wordStart[before] != kept.text[before] ||
             (tail && t.wordStart[key.length - 1] != kept.text[kept.to[kept.spans - 1] + tail - 1]))
             continue;
-        if (FromTemplate(kept, key)) {
+        if (FromTemplate(kept, slot, key)) {
             // The template that held is tried first from now on: a line mostly is as the one before
             // it of its entry was, and each try of another template reads the operands once more.
             for (int j = i; j > 0; --j)
@@ -2339,11 +2353,15 @@ inline bool BlankOrCount(const char* from, const char* to, const char* blanksTo,
     return false;
 }
 
-// The template's outcome for this line, where its text is the template's outside the spans, each span
-// passes the template's looks and reads to the same end, and every range check comes out as before:
-// then the attempts would run as the template's ran (see LineTemplate). The line is then noted for a
-// later pass as a full match would note it. Otherwise nothing is changed.
-bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
+// Whether the template's outcome holds for this line: its text is the template's outside the spans, each
+// span passes the template's looks and reads to the same end, and every range check comes out as
+// before; then the attempts would run as the template's ran (see LineTemplate). Gives the spans, the
+// values read (`undefined`: the forward references), the labels read and the fields' values; changes
+// nothing where the outcome does not hold.
+[[gnu::always_inline]] inline bool Matcher::TemplateHolds(LineTemplate& kept, const ResultMemo::Key& key,
+                                                          uint16_t* newFrom, uint16_t* newTo, int32_t* values,
+                                                          int16_t* undefined, const SymbolRecord** labels,
+                                                          int32_t* fieldValues) {
     const char* newline = key.newline;
     const ReplayLog::Shape& shape = *kept.shape.shape;
     const char* w = t.wordStart;
@@ -2357,11 +2375,6 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
         memcmp(w + trimmed - tail, old + kept.to[last], tail) != 0)
         return false;
     const ReadState before(t);
-    uint16_t newFrom[LineTemplate::kMaxSpans], newTo[LineTemplate::kMaxSpans];
-    int32_t values[ReplayLog::kMaxReads];
-    int16_t undefined[ReplayLog::kMaxReads];
-    const SymbolRecord* labels[ReplayLog::kMaxReads];
-    int32_t fieldValues[ReplayLog::kMaxChecks];
     bool same = true;
     size_t at = kept.from[0];
     for (int k = 0; k < kept.spans && same; ++k) {
@@ -2440,6 +2453,55 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
         before.Restore(t);
         return false;
     }
+    return true;
+}
+
+// The template's outcome for this line where it holds, or from what an earlier line of the same text
+// read with it (`given`, see TakeLabelled); the line is then noted for a later pass as a full match
+// would note it, and in the first pass kept by its text where it may be taken so again. The template is
+// slot `slot` of the cache's.
+bool Matcher::FromTemplate(LineTemplate& kept, uint32_t slot, const ResultMemo::Key& key,
+                           const LabelledOutcomes::Outcome* given) {
+    uint16_t newFrom[LineTemplate::kMaxSpans], newTo[LineTemplate::kMaxSpans];
+    int32_t values[ReplayLog::kMaxReads];
+    int16_t undefined[ReplayLog::kMaxReads];
+    const SymbolRecord* labels[ReplayLog::kMaxReads];
+    int32_t fieldValues[ReplayLog::kMaxChecks];
+    if (given) {
+        for (int k = 0; k < given->spans; ++k) {
+            newFrom[k] = given->from[k];
+            newTo[k] = given->to[k];
+        }
+        for (int i = 0; i < given->reads; ++i) {
+            values[i] = given->values[i];
+            undefined[i] = 0;
+            labels[i] = given->labels[i];
+        }
+        for (int k = 0; k < kept.shape.shape->checks; ++k)
+            fieldValues[k] = given->fieldValues[k];
+    } else if (!TemplateHolds(kept, key, newFrom, newTo, values, undefined, labels, fieldValues)) {
+        return false;
+    }
+    TakeTemplate(kept, key, newFrom, newTo, values, undefined, labels, fieldValues);
+    if (t.pass <= 1 && !renote && !given && cache->labelled.InUse())
+        KeepLabelled(kept, slot, key, newFrom, newTo, values, labels, fieldValues);
+    return true;
+}
+
+// The template's outcome for the line, whose spans start at `newFrom` and end at `newTo` and whose reads
+// gave `values` (`undefined`: which were forward references), the labels read and the fields' values
+// from the checks: as a match would leave the line, noted for a later pass as it would note it.
+[[gnu::always_inline]] inline void Matcher::TakeTemplate(LineTemplate& kept, const ResultMemo::Key& key,
+                                                         const uint16_t* newFrom, const uint16_t* newTo,
+                                                         const int32_t* values, const int16_t* undefined,
+                                                         const SymbolRecord* const* labels,
+                                                         const int32_t* fieldValues) {
+    const char* newline = key.newline;
+    const ReplayLog::Shape& shape = *kept.shape.shape;
+    const char* w = t.wordStart;
+    const size_t length = static_cast<size_t>(newline - w) + 1;
+    const int last = kept.spans - 1;
+    const size_t tail = kept.tailLength;
     // As the template's run left its line.
     const int tokenAt = kept.Map(kept.tokenStart, newFrom, newTo, static_cast<int>(length) - 1);
     LeaveAsShape(shape, w + tokenAt);
@@ -2506,6 +2568,54 @@ bool Matcher::FromTemplate(LineTemplate& kept, const ResultMemo::Key& key) {
         for (int i = 0; i < shape.formCount; ++i)
             t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.formBytes[i]);
     }
+}
+
+// A first-pass line whose outcome a template gave, kept by its text where the same text can take that
+// outcome again from its labels' values (see LabelledOutcomes): each read one label, no field that
+// reads the location counter.
+[[gnu::noinline]] void Matcher::KeepLabelled(const LineTemplate& kept, uint32_t slot,
+                                             const ResultMemo::Key& key, const uint16_t* newFrom,
+                                             const uint16_t* newTo, const int32_t* values,
+                                             const SymbolRecord* const* labels, const int32_t* fieldValues) {
+    const ReplayLog::Shape& shape = *kept.shape.shape;
+    if (shape.reads == 0 || !HoldsAnywhere(shape)) return;
+    for (int i = 0; i < shape.reads; ++i)
+        if (!t.LabelTakenAgain(labels[i])) return; // (null for a forward reference)
+    LabelledOutcomes::Outcome* o = cache->labelled.Keep(key);
+    if (!o) return;
+    o->templateSlot = slot;
+    o->templateVersion = kept.version;
+    o->spans = kept.spans;
+    o->reads = static_cast<uint8_t>(shape.reads);
+    for (int k = 0; k < kept.spans; ++k) {
+        o->from[k] = newFrom[k];
+        o->to[k] = newTo[k];
+    }
+    for (int i = 0; i < shape.reads; ++i) {
+        o->labels[i] = labels[i];
+        o->values[i] = values[i];
+    }
+    for (int k = 0; k < shape.checks; ++k)
+        o->fieldValues[k] = fieldValues[k];
+}
+
+// The outcome kept for the line's text by KeepLabelled, where its template is still the one it was
+// and each label it read has the value it had: each read would read that label to the same end, and
+// each range check would come out as it came out, with the same field values.
+bool Matcher::TakeLabelled(const ResultMemo::Key& key) {
+    const char* newline = key.newline;
+    if (t.lineError != 0 || (t.condState & 6) || !InLine(t, newline) || *newline != '\n') return false;
+    const LabelledOutcomes::Outcome* o = cache->labelled.Find(key);
+    if (!o || o->templateSlot == 0 || o->templateSlot > cache->templates.size()) return false;
+    LineTemplate& kept = cache->templates[o->templateSlot - 1];
+    const ReplayLog::Shape& shape = *kept.shape.shape;
+    if (kept.version != o->templateVersion || shape.first != first ||
+        shape.caseSensitive != (t.caseSensitive != 0) || shape.reads != o->reads || kept.spans != o->spans)
+        return false;
+    for (int i = 0; i < o->reads; ++i)
+        if (!t.LabelTakenAgain(o->labels[i]) || o->labels[i]->value != o->values[i]) return false;
+    FromTemplate(kept, o->templateSlot, key, o);
+    cache->labelled.Taken();
     return true;
 }
 
@@ -2740,6 +2850,8 @@ void Matcher::Run() {
     const CompiledInstruction* firstCompiled = InstructionOf(first);
     firstInstruction = firstCompiled;
     operandsFrom = t.lineCursor.current;
+    // A line met before whose outcome a template gave from the values of its labels, which they keep.
+    if (keyed && t.pass <= 1 && !renote && cache->labelled.InUse() && TakeLabelled(key)) return;
     // A line of a kind matched before: a template's outcome, where it holds for this line (in a later
     // pass, where the outcome kept for the line no longer does).
     if (keyed && (t.pass <= 1 || renote) && firstCompiled && firstCompiled->templates[0] &&

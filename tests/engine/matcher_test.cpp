@@ -905,6 +905,23 @@ TEST(Matcher, ALaterPassTakesATemplateWhereTheOutcomeKeptForItsLineNoLongerHolds
     EXPECT_EQ(ListedBytes(ListedLine(r.listing, "    X 5")), "2005");
 }
 
+// `source` assembled with a listing and without one (where the first pass notes its lines otherwise):
+// `expected` for its object each time, no error, and `passes` passes where given.
+void ExpectObjectWithAndWithoutListing(const std::string& source, const std::string& expected,
+                                       int passes = 0) {
+    for (bool listing : {false, true}) {
+        tmktest::RunOptions o;
+        o.listing = listing;
+        o.object = true;
+        auto r = tmktest::Assemble(source, o);
+        EXPECT_EQ(r.errors, 0) << r.errorFile;
+        EXPECT_EQ(r.object, expected) << "listing " << listing;
+        if (passes) {
+            EXPECT_EQ(r.passes, passes) << "listing " << listing;
+        }
+    }
+}
+
 // Lines of one entry in more kinds than the entry keeps templates of (the blanks before the operand
 // make a kind, zero page or absolute another), in an order that takes a kind's template now first,
 // now after others, now after it was dropped: each line has the bytes of its form, LDA zero page A5
@@ -925,14 +942,37 @@ TEST(Matcher, ManyKindsOfLinesOfAnEntryInTurnKeepTheirBytes) {
         for (int k = 0; k < (zeroPage ? 2 : 3); ++k)
             expected += static_cast<char>(bytes[k]);
     }
-    for (bool listing : {false, true}) {
-        tmktest::RunOptions o;
-        o.listing = listing;
-        o.object = true;
-        auto r = tmktest::Assemble(source, o);
-        EXPECT_EQ(r.errors, 0) << r.errorFile;
-        EXPECT_EQ(r.object, expected) << "listing " << listing;
-    }
+    ExpectObjectWithAndWithoutListing(source, expected);
+}
+
+// A text met again and again takes the outcome kept for it while its label keeps its value and the
+// template that gave the outcome stays: STA V (zero page, 85 and V; absolute 8D and V's low and high
+// byte) five times, then sixteen other kinds of STA lines, which take the places of the entry's
+// templates: STA W,X (9D 34 12) with 0 to 14 blanks before the X, then STA W (8D 34 12), which takes
+// the place of the template of STA V and reads one operand as it does; STA V twice, and STA V again
+// after V changed to an absolute address and back to the zero page.
+TEST(Matcher, ALineMetAgainTakesItsOutcomeWhileItsLabelKeepsItsValue) {
+    std::string source = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\nV SETL 10H\nW EQU 1234H\n";
+    std::string expected;
+    auto sta = [&](int times, const std::string& line, std::initializer_list<int> bytes) {
+        for (int i = 0; i < times; ++i) {
+            source += line + "\n";
+            for (int b : bytes)
+                expected += static_cast<char>(b);
+        }
+    };
+    sta(5, "    STA V", {0x85, 0x10});
+    for (int blanks = 0; blanks < 15; ++blanks)
+        sta(1, "    STA W," + std::string(static_cast<size_t>(blanks), ' ') + "X", {0x9D, 0x34, 0x12});
+    sta(1, "    STA W", {0x8D, 0x34, 0x12});
+    sta(2, "    STA V", {0x85, 0x10});
+    source += "V SETL 1234H\n";
+    sta(5, "    STA V", {0x8D, 0x34, 0x12});
+    source += "V SETL 11H\n";
+    sta(2, "    STA V", {0x85, 0x11});
+    // A wrong byte count in the first pass would move LAST, and a third pass would follow.
+    source += "LAST\n";
+    ExpectObjectWithAndWithoutListing(source, expected, 3); // one above the last
 }
 
 } // namespace
