@@ -20,7 +20,8 @@ namespace tmk {
 class LabelledOutcomes {
   public:
     using Key = TTmk::LineKey;
-    // At most about 4 MiB of outcomes and 1 MiB of texts; after that nothing more is kept.
+    // At most 32,768 outcomes (about 5 MiB with their table) and 1 MiB of texts; after that nothing
+    // more is kept.
     static constexpr size_t kMaxOutcomes = size_t{1} << 15;
     static constexpr size_t kMaxCharacters = size_t{1} << 20;
 
@@ -51,8 +52,9 @@ class LabelledOutcomes {
     // That the outcome Find gave was taken.
     void Taken() { ++taken; }
 
-    // A place for the outcome of a text met for the second time (as far as the record of the texts
-    // met once tells), which has none yet; null otherwise, and when full or out of memory.
+    // A place for the outcome of a text met before (as far as the record of the texts met once tells):
+    // the one kept for it, to be written again, or a new one. Null for a text met first now, and when
+    // full or out of memory. (An outcome given out before may move.)
     Outcome* Keep(const Key& key) {
         uint32_t mark = static_cast<uint32_t>(key.hash >> 32) | 1;
         uint32_t& seen = metOnce[key.hash & (kMetOnce - 1)];
