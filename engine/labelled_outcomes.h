@@ -1,10 +1,11 @@
 // Lines met again in the first pass whose outcome one of their entry's templates gave, where each
-// operand is one label that every lookup of its name finds (see TTmk::LabelTakenAgain) and no field
-// reads the location counter: `STA TMP` twenty lines after the last `STA TMP`. The same text names the
-// same labels; while they have the values they had, the template's outcome holds for the line as it
-// held, with the same spans and field values, and the operands need not be read nor their ranges
-// checked again. Kept by text, from the second time a text is met: most lines that name a label are
-// met once, and the first pass keeps nothing for them here.
+// operand is a number or an expression of labels that every lookup of their names finds (see
+// TTmk::LabelTakenAgain) and no field reads the location counter: `STA TMP` or `STA PTR+1` twenty lines
+// after the last one. The same text names the same labels; while they have the values they had, the
+// operands have the values they had, the template's outcome holds for the line as it held, with the
+// same spans and field values, and the operands need not be read nor their ranges checked again. Kept by
+// text, from the second time a text is met: most lines that name a label are met once, and the first pass
+// keeps nothing for them here.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +31,16 @@ class LabelledOutcomes {
         uint32_t templateVersion = 0;
         uint8_t spans = 0, reads = 0;
         uint16_t from[ReplayLog::kMaxReads] = {}, to[ReplayLog::kMaxReads] = {}; // offsets from the word
-        const SymbolRecord* labels[ReplayLog::kMaxReads] = {};
+        const SymbolRecord* labels[ReplayLog::kMaxReads] = {}; // each read's label, where it is one
         int32_t values[ReplayLog::kMaxReads] = {};
         int32_t fieldValues[ReplayLog::kMaxChecks] = {};
+        // What each read left of the names it read (see TTmk::LabelsOfExpression).
+        uint32_t readNames[ReplayLog::kMaxReads] = {};
+        const SymbolRecord* readLast[ReplayLog::kMaxReads] = {};
+        // The labels the reads named, each with the value it had (see TTmk::ValuesRead).
+        uint8_t named = 0;
+        const SymbolRecord* namedLabels[ReplayLog::kMaxReads] = {};
+        int32_t namedValues[ReplayLog::kMaxReads] = {};
     };
 
     // Whether lines are looked up here at all: a program whose lines seldom take a kept outcome (most

@@ -2476,6 +2476,9 @@ bool Matcher::FromTemplate(LineTemplate& kept, uint32_t slot, const ResultMemo::
             values[i] = given->values[i];
             undefined[i] = 0;
             labels[i] = given->labels[i];
+            // As reading the same text with the same labels would leave them.
+            readNames[i] = given->readNames[i];
+            readLast[i] = given->readLast[i];
         }
         for (int k = 0; k < kept.shape.shape->checks; ++k)
             fieldValues[k] = given->fieldValues[k];
@@ -2571,16 +2574,20 @@ bool Matcher::FromTemplate(LineTemplate& kept, uint32_t slot, const ResultMemo::
 }
 
 // A first-pass line whose outcome a template gave, kept by its text where the same text can take that
-// outcome again from its labels' values (see LabelledOutcomes): each read one label, no field that
-// reads the location counter.
+// outcome again from its labels' values (see LabelledOutcomes): every read a number or an expression of
+// labels, as a run notes them, no field that reads the location counter.
 [[gnu::noinline]] void Matcher::KeepLabelled(const LineTemplate& kept, uint32_t slot,
                                              const ResultMemo::Key& key, const uint16_t* newFrom,
                                              const uint16_t* newTo, const int32_t* values,
                                              const SymbolRecord* const* labels, const int32_t* fieldValues) {
     const ReplayLog::Shape& shape = *kept.shape.shape;
-    if (shape.reads == 0 || !HoldsAnywhere(shape)) return;
-    for (int i = 0; i < shape.reads; ++i)
-        if (!t.LabelTakenAgain(labels[i])) return; // (null for a forward reference)
+    // (As the template's outcome noted them for a run: none where a read named anything else, or a
+    // label not defined yet.)
+    const TTmk::ValuesRead& named = t.valuesRead;
+    if (shape.reads == 0 || named.count < 0 || named.count > ReplayLog::kMaxReads || !HoldsAnywhere(shape))
+        return;
+    for (int i = 0; i < named.count; ++i)
+        if (!t.LabelTakenAgain(static_cast<const SymbolRecord*>(named.labels[i]))) return;
     LabelledOutcomes::Outcome* o = cache->labelled.Keep(key);
     if (!o) return;
     o->templateSlot = slot;
@@ -2597,11 +2604,20 @@ bool Matcher::FromTemplate(LineTemplate& kept, uint32_t slot, const ResultMemo::
     }
     for (int k = 0; k < shape.checks; ++k)
         o->fieldValues[k] = fieldValues[k];
+    for (int i = 0; i < shape.reads; ++i) {
+        o->readNames[i] = readNames[i];
+        o->readLast[i] = readLast[i];
+    }
+    o->named = static_cast<uint8_t>(named.count);
+    for (int i = 0; i < named.count; ++i) {
+        o->namedLabels[i] = static_cast<const SymbolRecord*>(named.labels[i]);
+        o->namedValues[i] = named.values[i];
+    }
 }
 
 // The outcome kept for the line's text by KeepLabelled, where its template is still the one it was
-// and each label it read has the value it had: each read would read that label to the same end, and
-// each range check would come out as it came out, with the same field values.
+// and each label it named has the value it had: each read would read the same value to the same end,
+// and each range check would come out as it came out, with the same field values.
 bool Matcher::TakeLabelled(const ResultMemo::Key& key) {
     const char* newline = key.newline;
     if (t.lineError != 0 || (t.condState & 6) || !InLine(t, newline) || *newline != '\n') return false;
@@ -2612,8 +2628,9 @@ bool Matcher::TakeLabelled(const ResultMemo::Key& key) {
     if (kept.version != o->templateVersion || shape.first != first ||
         shape.caseSensitive != (t.caseSensitive != 0) || shape.reads != o->reads || kept.spans != o->spans)
         return false;
-    for (int i = 0; i < o->reads; ++i)
-        if (!t.LabelTakenAgain(o->labels[i]) || o->labels[i]->value != o->values[i]) return false;
+    for (int i = 0; i < o->named; ++i)
+        if (!t.LabelTakenAgain(o->namedLabels[i]) || o->namedLabels[i]->value != o->namedValues[i])
+            return false;
     FromTemplate(kept, o->templateSlot, key, o);
     cache->labelled.Taken();
     return true;

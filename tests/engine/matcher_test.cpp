@@ -950,7 +950,8 @@ TEST(Matcher, ManyKindsOfLinesOfAnEntryInTurnKeepTheirBytes) {
 // byte) five times, then sixteen other kinds of STA lines, which take the places of the entry's
 // templates: STA W,X (9D 34 12) with 0 to 14 blanks before the X, then STA W (8D 34 12), which takes
 // the place of the template of STA V and reads one operand as it does; STA V twice, and STA V again
-// after V changed to an absolute address and back to the zero page.
+// after V changed to an absolute address and back to the zero page. Then operands that are
+// expressions of labels.
 TEST(Matcher, ALineMetAgainTakesItsOutcomeWhileItsLabelKeepsItsValue) {
     std::string source = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\nV SETL 10H\nW EQU 1234H\n";
     std::string expected;
@@ -973,6 +974,28 @@ TEST(Matcher, ALineMetAgainTakesItsOutcomeWhileItsLabelKeepsItsValue) {
     // A wrong byte count in the first pass would move LAST, and a third pass would follow.
     source += "LAST\n";
     ExpectObjectWithAndWithoutListing(source, expected, 3); // one above the last
+
+    // Operands that are expressions of labels: STA P+1 (P = 80H: 85 81) and LDA #HIGH T (A9 12 for
+    // T = 1234H), five times each in turn, then LDA #HIGH T three times after T changed to 5678H.
+    source = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\nP EQU 80H\nT SETL 1234H\n";
+    expected.clear();
+    for (int i = 0; i < 5; ++i) {
+        sta(1, "    STA P+1", {0x85, 0x81});
+        sta(1, "    LDA #HIGH T", {0xA9, 0x12});
+    }
+    source += "T SETL 5678H\n";
+    sta(3, "    LDA #HIGH T", {0xA9, 0x56});
+    ExpectObjectWithAndWithoutListing(source, expected);
+
+    // LDA FWD grows from 2 to 3 bytes in the second pass, and A with it from 2 to 3: each STA A+1 has
+    // 85 04 at last, which a later pass can give its lines only where their first pass noted that
+    // they read A (the lines that took the kept outcome as those that read their operands).
+    source = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    LDA FWD\nA:  NOP\n";
+    expected = std::string("\xAD\x00\x01\xEA", 4);
+    sta(6, "    STA A+1", {0x85, 0x04});
+    source += "    ORG 100H\nFWD: RTS\n";
+    expected += std::string(0x100 - expected.size(), '\xFF') + "\x60";
+    ExpectObjectWithAndWithoutListing(source, expected);
 }
 
 } // namespace
