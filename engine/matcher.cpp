@@ -667,6 +667,8 @@ struct CompiledInstruction {
     static constexpr int kTemplates = 16;
     mutable uint32_t templates[kTemplates] = {};
     mutable uint8_t nextTemplate = 0;
+    // The place of the i-th newest template (0: the newest).
+    uint32_t& Newest(int i) const { return templates[(nextTemplate + kTemplates - 1 - i) % kTemplates]; }
 };
 
 template <typename T> const T* FindAt(const std::vector<T>& v, int at) {
@@ -2288,9 +2290,8 @@ inline bool SameChecks(const ReplayLog::Shape& a, const ReplayLog::Shape& b) {
 bool Matcher::TakeOver(const CompiledInstruction* compiled, const ResultMemo::Key& key) {
     const char* newline = key.newline;
     if (t.lineError != 0 || (t.condState & 6) || !InLine(t, newline) || *newline != '\n') return false;
-    constexpr int kTemplates = CompiledInstruction::kTemplates;
-    for (int i = 0; i < kTemplates; ++i) {
-        uint32_t slot = compiled->templates[(compiled->nextTemplate + kTemplates - 1 - i) % kTemplates];
+    for (int i = 0; i < CompiledInstruction::kTemplates; ++i) {
+        uint32_t slot = compiled->Newest(i);
         if (!slot) continue;
         LineTemplate& kept = cache->templates[slot - 1];
         const ReplayLog::Shape& shape = *kept.shape.shape;
@@ -2307,9 +2308,8 @@ bool Matcher::TakeOver(const CompiledInstruction* compiled, const ResultMemo::Ke
             // The template that held is tried first from now on: a line mostly is as the one before
             // it of its entry was, and each try of another template reads the operands once more.
             for (int j = i; j > 0; --j)
-                compiled->templates[(compiled->nextTemplate + kTemplates - 1 - j) % kTemplates] =
-                    compiled->templates[(compiled->nextTemplate + kTemplates - j) % kTemplates];
-            compiled->templates[(compiled->nextTemplate + kTemplates - 1) % kTemplates] = slot;
+                compiled->Newest(j) = compiled->Newest(j - 1);
+            compiled->Newest(0) = slot;
             return true;
         }
     }
