@@ -3274,8 +3274,22 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
         return true;
     };
     const uint16_t before = phaseLine ? static_cast<uint16_t>(phaseLine - 1) : taken.lines;
-    for (uint16_t i = 0; i < before; ++i)
-        if (!takeLine(i, false)) return true;
+    for (uint16_t i = 0; i < before; ++i) {
+        // Most lines: their bytes within the object record being filled, nothing else to do.
+        const uint8_t count = record[0];
+        if (EmitWithinRecord(record + 1, count)) {
+            codes = record + 1;
+            record = KnownRuns::Next(record);
+            ++file.lineNumber;
+            ++totalLines;
+            listAddress = static_cast<uint32_t>(locationCounter);
+            locationCounter = static_cast<int32_t>(static_cast<uint32_t>(locationCounter) + count);
+            codeCount = count;
+            if (file.lineNumber % 65 == 1) UpdateStatus();
+        } else if (!takeLine(i, false)) {
+            return true;
+        }
+    }
     if (phaseLine && !takeLine(before, true)) return true;
     CopyBytes(codeBytes, codes, codeCount);
     if (kept) replay.PassOver(first + taken.instructions - 1); // its kept lines, as their replays take them

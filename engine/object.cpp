@@ -7,6 +7,10 @@
 #include <strings.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "tmk.h"
 
 namespace tmk {
@@ -63,6 +67,31 @@ struct RecordText {
     // Byte for each of `count` values; the position and the sum are kept in locals, which the loop
     // over a record's data can hold in registers.
     void Bytes(const uint16_t* values, unsigned count) {
+#ifdef __SSE2__
+        static_assert(kRecordCells == 16);
+        if (count == kRecordCells) { // a full record, most of them: all its digits at once
+            const __m128i low = _mm_set1_epi16(0xFF);
+            __m128i bytes = _mm_packus_epi16(
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values)), low),
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 8)), low));
+            __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+            sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+            const __m128i nibble = _mm_set1_epi8(0x0F);
+            __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+            __m128i rest = _mm_and_si128(bytes, nibble);
+            // '0' to '9', then 'A' to 'F': 7 more from 10 on.
+            auto digits = [](__m128i d) {
+                __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+                return _mm_add_epi8(_mm_add_epi8(d, _mm_set1_epi8('0')), letters);
+            };
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(text + length),
+                             digits(_mm_unpacklo_epi8(high, rest)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(text + length + 16),
+                             digits(_mm_unpackhi_epi8(high, rest)));
+            length += 32;
+            return;
+        }
+#endif
         int at = length;
         unsigned total = sum;
         for (unsigned i = 0; i < count; ++i, at += 2) {

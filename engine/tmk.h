@@ -798,6 +798,20 @@ class TTmk {
 
     void EmitLineBytes();
     void EmitBytes(const uint8_t* bytes, int count); // as EmitLineBytes for lines with these bytes
+    // EmitBytes where the bytes leave the record unfinished (most lines of a run): inline, with nothing
+    // to write; false, with nothing done, where EmitBytes is needed.
+    bool EmitWithinRecord(const uint8_t* bytes, int count) {
+        if (!objectStream || count >= kRecordCells - recordCount) return false;
+        uint32_t sum = static_cast<uint32_t>(checksum);
+        uint16_t* into = recordBytes + recordCount;
+        for (int i = 0; i < count; ++i) {
+            into[i] = bytes[i];
+            sum += bytes[i];
+        }
+        recordCount = static_cast<uint16_t>(recordCount + count);
+        checksum = static_cast<int32_t>(sum);
+        return true;
+    }
     void SetObjectAddress(uint32_t address);
     void WriteRecord(bool final);
     void EndObjectFile();

@@ -68,6 +68,14 @@ const RecordCase kRecordCases[] = {
     // Sixteen bytes to a record.
     {"SeventeenBytes", " HOF \"INT8\"\n ORG 100H\n DFB 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n DFB 17\n",
      ":100100000102030405060708090A0B0C0D0E0F1067\r\n:0101100011DD\r\n:00000001FF\r\n"},
+    // Full records of high bytes: Motorola sum 13H+01H+00H+(F0H+...+FFH) = F8CH, checksum ~8CH = 73H;
+    // Intel sum 10H+16*FFH = 1000H, checksum 00H.
+    {"Mot8FullRecordHighBytes",
+     " HOF \"MOT8\"\n ORG 100H\n DFB 0F0H,0F1H,0F2H,0F3H,0F4H,0F5H,0F6H,0F7H\n"
+     " DFB 0F8H,0F9H,0FAH,0FBH,0FCH,0FDH,0FEH,0FFH\n",
+     "S1130100F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF73\r\nS9030000FC\r\n"},
+    {"Int8FullRecordOfFF", " HOF \"INT8\"\n FILL 0FFH\n DFS 16\n DFB 1\n",
+     ":10000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF00\r\n:0100100001EE\r\n:00000001FF\r\n"},
     // Address changes cut records; Intel and Motorola skip gaps, binary fills them.
     {"Int8OrgUp", " HOF \"INT8\"\n ORG 100H\n DFB 1,2\n ORG 110H\n DFB 3\n",
      ":020100000102FA\r\n:0101100003EB\r\n:00000001FF\r\n"},
