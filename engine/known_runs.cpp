@@ -38,10 +38,10 @@ KnownRuns::Run KnownRuns::Load(const uint8_t* at) {
     return run;
 }
 
-void KnownRuns::Note(const Line& line) {
+uint8_t* KnownRuns::Note(const Line& line) {
     if (full || line.byteCount < 0 || line.byteCount > UINT8_MAX || line.valueCount < 0 ||
         line.valueCount > kMaxValues)
-        return;
+        return nullptr;
     Block* last = blocks.empty() ? nullptr : &blocks.back();
     bool extends = openAt && last->capacity - last->used >= kMaxRecord &&
                    line.offset == open.offset + open.length && line.block == openBlock &&
@@ -49,7 +49,7 @@ void KnownRuns::Note(const Line& line) {
                    open.lines < UINT16_MAX && uint64_t{open.length} + line.length <= UINT32_MAX &&
                    (!line.defines || openLabels == 0 || line.labelPosition == open.firstLabel + openLabels);
     if (!extends) {
-        if (!Reserve(kRunBytes + kMaxRecord)) return;
+        if (!Reserve(kRunBytes + kMaxRecord)) return nullptr;
         last = &blocks.back();
         if (openAt) Store(openAt, open);
         openAt = last->data.get() + last->used;
@@ -84,6 +84,7 @@ void KnownRuns::Note(const Line& line) {
     ++open.lines;
     if (!(line.kind & (kData | kEmpty))) ++open.instructions;
     open.kind |= static_cast<uint8_t>(line.kind & ~(kEmpty | kAnywhere));
+    return record;
 }
 
 bool KnownRuns::Reserve(size_t bytes) {

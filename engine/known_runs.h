@@ -94,7 +94,8 @@ class KnownRuns {
 
     // The pass that notes: the line extends the run it follows in the same block and preparation, or starts
     // another.
-    void Note(const Line& line);
+    // Gives where the line's record starts (null where it was not noted).
+    uint8_t* Note(const Line& line);
     // Note for a line without values read that continues the open run, where it can: inline, as most
     // lines are such (false where Note has to decide).
     bool Extend(uint64_t offset, uint32_t length, uint64_t block, uint32_t file, const uint8_t* bytes,
@@ -167,6 +168,19 @@ class KnownRuns {
         memcpy(&label, values + 1 + (values[0] & kCountMask) * kValueBytes, sizeof label);
         return label;
     }
+    // A line noted with kMaxValues values, each place filled: the `count` labels and values given (at
+    // least one), then the first of them again; and its `byteCount` bytes (as noted).
+    template <class Label>
+    static void Complete(uint8_t* record, const uint8_t* bytes, const Label* const* labels,
+                         const int32_t* values, int count) {
+        memcpy(record + 1, bytes, record[0]);
+        uint8_t* places = record + 2 + record[0];
+        for (int i = 0; i < kMaxValues; ++i) {
+            const int from = i < count ? i : 0;
+            memcpy(places + i * kValueBytes, &labels[from], sizeof labels[from]);
+            memcpy(places + i * kValueBytes + sizeof labels[from], &values[from], sizeof values[from]);
+        }
+    }
     // Whether every label a line read has the value it had.
     template <class Label> static bool SameValues(const uint8_t* record) {
         const uint8_t* values = record + 1 + record[0];
@@ -175,7 +189,8 @@ class KnownRuns {
             int32_t value;
             memcpy(&label, values + 1 + i * kValueBytes, sizeof label);
             memcpy(&value, values + 1 + i * kValueBytes + sizeof label, sizeof value);
-            if (label->value != value) return false;
+            if (!label || label->value != value)
+                return false; // (null: not completed, see TTmk::CompletePendingLines)
         }
         return true;
     }

@@ -700,6 +700,14 @@ struct MatchCache {
     KnownRuns& Noted(int pass) { return pass == 1 ? runs : nextRuns; }
     std::deque<LineTemplate> templates; // a few per entry at most
     LabelledOutcomes labelled;
+    // The first pass's lines noted pending (see TTmk::ValuesRead): each one's instruction line sequence,
+    // where the replay log keeps it, and its record among the runs.
+    struct Pending {
+        uint32_t sequence;
+        const uint8_t* logged;
+        uint8_t* record;
+    };
+    std::vector<Pending> pending;
 };
 
 void MatchCacheDeleter::operator()(MatchCache* cache) const {
@@ -780,6 +788,10 @@ class Matcher {
   public:
     explicit Matcher(TTmk& tmk) : t(tmk) {}
     void Run();
+    // A line kept for replay whose reads are each one name, replayed from its kept text at its address
+    // (see TTmk::CompletePendingLines): its byte count, its bytes in the code cells and the labels it
+    // read with their values; -1 where the replay would not hold.
+    int ReplayNamesOnly(const ReplayLog::Line& line, const SymbolRecord** labels, int32_t* values);
 
   private:
     TTmk& t;
@@ -917,7 +929,8 @@ class Matcher {
         Looked(at, t.mismatch ? LineTemplate::kNot : LineTemplate::kSame, static_cast<char>(pattern));
     }
     void KeepTemplate(const CompiledInstruction* compiled, const ReplayLog::Kept& kept);
-    void NoteValuesRead(const ReplayLog::Shape& shape, const ReplayLog::Line& line, bool exact);
+    // `logged`: the line is kept for replay.
+    void NoteValuesRead(const ReplayLog::Shape& shape, const ReplayLog::Line& line, bool exact, bool logged);
     int NoteValues(int count, const ReplayLog::ReadAt& read, int i, int32_t value, bool laterPass);
     // What the reading of each read of the line left (see TTmk::LabelsOfExpression).
     uint32_t readNames[ReplayLog::kMaxReads] = {};
@@ -2048,7 +2061,7 @@ void Matcher::KeepForReplay() {
     ReplayLog::Kept kept =
         renote ? cache->replay.Replace(shape, line) : cache->replay.Add(sequence, shape, line);
     if (kept && looking && shape.checked && firstInstruction) KeepTemplate(firstInstruction, kept);
-    NoteValuesRead(shape, line, exact);
+    NoteValuesRead(shape, line, exact, static_cast<bool>(kept));
 }
 
 // A read of a kept line for a run: a label with its value, a number (which gives its value again from
@@ -2077,13 +2090,47 @@ bool Matcher::HoldsAnywhere(const ReplayLog::Shape& shape) {
     return true;
 }
 
-void Matcher::NoteValuesRead(const ReplayLog::Shape& shape, const ReplayLog::Line& line, bool exact) {
+namespace {
+
+// Whether the text from `from` to `to` is one name, as the scanner reads it whole (not cut at
+// `separator`, nor beyond its buffer), and blanks after it.
+bool IsOneName(const char* from, const char* to, char separator) {
+    while (to > from && TTmk::IsBlank(to[-1]))
+        --to;
+    if (from == to || to - from >= kTokenTextCapacity || !TTmk::StartsWord(static_cast<unsigned char>(*from)))
+        return false;
+    for (const char* p = from; p < to; ++p)
+        if (!TTmk::IsNameChar(static_cast<unsigned char>(*p)) || *p == separator) return false;
+    return true;
+}
+
+} // namespace
+
+void Matcher::NoteValuesRead(const ReplayLog::Shape& shape, const ReplayLog::Line& line, bool exact,
+                             bool logged) {
     static_assert(KnownRuns::kMaxValues == ReplayLog::kMaxReads, "every read of a line fits a run's record");
     static_assert(sizeof t.valuesRead.labels / sizeof t.valuesRead.labels[0] == KnownRuns::kMaxValues);
     t.valuesRead.count = -1;
     t.valuesRead.data = t.valuesRead.fromText = false;
     // (A listing has every line listed: the later passes take no run then.)
-    if (t.pass != 1 || t.listStream || !exact || shape.reads > KnownRuns::kMaxValues) return;
+    if (t.pass != 1 || t.listStream || shape.reads > KnownRuns::kMaxValues) return;
+    if (!exact) {
+        // Its labels are found once the pass has defined them (a replay would find them then), where
+        // each read is one name.
+        if (!logged || !shape.checked || shape.reads == 0) return;
+        for (int i = 0; i < shape.reads; ++i)
+            if (!IsOneName(t.line + line.reads[i].from, t.line + line.reads[i].tokenStart,
+                           shape.read[i].separator))
+                return;
+        t.valuesRead.count = KnownRuns::kMaxValues;
+        for (int i = 0; i < KnownRuns::kMaxValues; ++i) {
+            t.valuesRead.labels[i] = nullptr;
+            t.valuesRead.values[i] = 0;
+        }
+        t.valuesRead.anywhere = shape.anywhere;
+        t.valuesRead.pending = true;
+        return;
+    }
     int labels = 0;
     for (int i = 0; i < shape.reads && labels >= 0; ++i)
         labels = NoteValues(labels, line.reads[i], i, line.reads[i].value, false);
@@ -2544,26 +2591,24 @@ bool Matcher::FromTemplate(LineTemplate& kept, uint32_t slot, const ResultMemo::
         line.inserts[i] = check == ReplayLog::kNoCheck ? kept.inserts[i] : fieldValues[check];
     }
     line.text = w;
+    bool logged;
     if (exact == (shape.exact != 0)) {
-        if (renote)
-            cache->replay.Replace(shape, line);
-        else
-            cache->replay.Add(sequence, kept.shape, line);
+        logged = renote ? static_cast<bool>(cache->replay.Replace(shape, line))
+                        : cache->replay.Add(sequence, kept.shape, line);
     } else if (kept.otherExact) {
-        if (renote)
-            cache->replay.Replace(*kept.otherExact.shape, line);
-        else
-            cache->replay.Add(sequence, kept.otherExact, line);
+        logged = renote ? static_cast<bool>(cache->replay.Replace(*kept.otherExact.shape, line))
+                        : cache->replay.Add(sequence, kept.otherExact, line);
     } else {
         ReplayLog::Shape other = shape;
         other.exact = exact;
         kept.otherExact =
             renote ? cache->replay.Replace(other, line) : cache->replay.Add(sequence, other, line);
+        logged = static_cast<bool>(kept.otherExact);
     }
-    NoteValuesRead(shape, line, exact);
-    if (t.pass >= 2 || t.valuesRead.count >= 0) {
+    NoteValuesRead(shape, line, exact, logged);
+    if (t.pass >= 2 || (t.valuesRead.count >= 0 && !t.valuesRead.pending)) {
         // The bytes as a replay makes them: a later pass writes them, and the first may note them for
-        // a run (it leaves them out otherwise).
+        // a run (it leaves them out otherwise, and where the run's record is completed later).
         for (int i = 0; i < shape.inserts; ++i)
             Insert(shape.insertPosition[i], shape.insertWidth[i], line.inserts[i]);
         for (int i = 0; i < shape.n; ++i)
@@ -2584,7 +2629,8 @@ bool Matcher::FromTemplate(LineTemplate& kept, uint32_t slot, const ResultMemo::
     // (As the template's outcome noted them for a run: none where a read named anything else, or a
     // label not defined yet.)
     const TTmk::ValuesRead& named = t.valuesRead;
-    if (shape.reads == 0 || named.count < 0 || named.count > ReplayLog::kMaxReads || !HoldsAnywhere(shape))
+    if (shape.reads == 0 || named.count < 0 || named.pending || named.count > ReplayLog::kMaxReads ||
+        !HoldsAnywhere(shape))
         return;
     for (int i = 0; i < named.count; ++i)
         if (!t.LabelTakenAgain(static_cast<const SymbolRecord*>(named.labels[i]))) return;
@@ -2936,7 +2982,7 @@ void Matcher::Run() {
         if (keyed && onlyTextFailures && textOnly && !(t.condState & 6)) {
             Keep(known, key);
             // A later pass may take it in a run, as the lines it takes from the remembered outcomes.
-            t.valuesRead = {0, {}, {}, false, false, true, false};
+            t.valuesRead = {0, {}, {}, false, false, true, false, false};
         } else if (replayable && readCount > 0 && t.lineError == 0) {
             KeepForReplay();
         }
@@ -3013,18 +3059,18 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
 }
 
 // Where the line lies in its file, its bytes, and the state it was prepared and counted in.
-void TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8_t kind,
-                       const SymbolRecord* defines) {
+uint8_t* TTmk::NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8_t kind,
+                           const SymbolRecord* defines) {
     const FileEntry& file = fileStack[fileTop];
     // An instruction line has taken its sequence number as it was read; other lines take none.
     const bool instruction = !(kind & (KnownRuns::kData | KnownRuns::kEmpty));
     uint32_t sequence = cache.replay.UpcomingSequence(pass) - (instruction ? 1 : 0);
-    cache.Noted(pass).Note({ReadPosition(file) - lineLength, lineLength, file.startsAt + file.blockOffset,
-                            file.id, file.blockOffset + file.aheadBegin - lineLength, bytes, count,
-                            KnownRuns::Preparation(caseSensitive != 0, tabWidth), locationCounter, sequence,
-                            kind, kind & (KnownRuns::kKept | KnownRuns::kData) ? valuesRead.count : 0,
-                            valuesRead.labels, valuesRead.values, defines,
-                            static_cast<uint32_t>(lineDefined - 1)});
+    return cache.Noted(pass).Note(
+        {ReadPosition(file) - lineLength, lineLength, file.startsAt + file.blockOffset, file.id,
+         file.blockOffset + file.aheadBegin - lineLength, bytes, count,
+         KnownRuns::Preparation(caseSensitive != 0, tabWidth), locationCounter, sequence, kind,
+         kind & (KnownRuns::kKept | KnownRuns::kData) ? valuesRead.count : 0, valuesRead.labels,
+         valuesRead.values, defines, static_cast<uint32_t>(lineDefined - 1)});
 }
 
 // Out of line: the statement code that calls it for every instruction line stays inline in the pass loop.
@@ -3047,7 +3093,16 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     const uint8_t kind = valuesRead.fromText ? 0
                                              : (valuesRead.data ? KnownRuns::kData : KnownRuns::kKept) |
                                                    (valuesRead.anywhere ? KnownRuns::kAnywhere : 0);
-    NoteRunLine(*cache, bytes, codeCount, kind, defines);
+    uint8_t* record = NoteRunLine(*cache, bytes, codeCount, kind, defines);
+    if (record && valuesRead.pending) {
+        try {
+            // (The matcher kept the line for replay last.)
+            cache->pending.push_back(
+                {cache->replay.UpcomingSequence(pass) - 1, cache->replay.Last(), record});
+        } catch (const std::bad_alloc&) {
+            // Left as noted: the next pass reads the line.
+        }
+    }
 }
 
 [[gnu::noinline]] void TTmk::NoteEmptyLine() {
@@ -3294,6 +3349,82 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
     CopyBytes(codeBytes, codes, codeCount);
     if (kept) replay.PassOver(first + taken.instructions - 1); // its kept lines, as their replays take them
     return true;
+}
+
+int Matcher::ReplayNamesOnly(const ReplayLog::Line& line, const SymbolRecord** labels, int32_t* values) {
+    const ReplayLog::Shape& shape = *line.shape;
+    if (shape.exact || !shape.checked || shape.reads == 0 || shape.reads > KnownRuns::kMaxValues ||
+        !t.nameIndex.Usable())
+        return -1;
+    for (int i = 0; i < shape.reads; ++i) {
+        // Each one name (NoteValuesRead found it so), which the scanner finds as it would find it now:
+        // an operator first, then a label, which is the whole of the read's value. (The offsets are the
+        // line buffer's; the kept text starts at the operation word.)
+        const ReplayLog::ReadAt& at = line.reads[i];
+        if (at.from < line.wordOffset || at.tokenStart > line.wordOffset + line.textLength) return -1;
+        const char* from = line.text + (at.from - line.wordOffset);
+        const char separator = shape.read[i].separator;
+        size_t length = 0;
+        while (TTmk::IsNameChar(static_cast<unsigned char>(from[length])) && from[length] != separator)
+            ++length;
+        if (length == 0 || at.from + length > at.tokenStart) return -1;
+        const TTmk::NameLookup name = t.LookUpName(from, length);
+        const SymbolRecord* label =
+            t.FindSymbol(name, kClassOperator) ? nullptr : t.FindSymbol(name, kClassLabel);
+        if (!t.LabelTakenAgain(label)) return -1;
+        labels[i] = label;
+        values[i] = label->value;
+    }
+    t.locationCounter = line.locationCounter;
+    int32_t fieldValues[ReplayLog::kMaxChecks];
+    if (!Recheck(shape, values, fieldValues)) return -1;
+    // The bytes, as the replay makes them.
+    Clear(shape.clearCount);
+    for (int i = 0; i < shape.inserts; ++i) {
+        uint8_t check = shape.insertCheck[i];
+        Insert(shape.insertPosition[i], shape.insertWidth[i],
+               check == ReplayLog::kNoCheck ? line.inserts[i] : fieldValues[check]);
+    }
+    for (int i = 0; i < shape.n; ++i)
+        t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.bytes[i]);
+    for (int i = 0; i < shape.formCount; ++i)
+        t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.formBytes[i]);
+    return shape.n > shape.formCount ? shape.n : shape.formCount;
+}
+
+// Each line is replayed as the next pass's Matcher::Replay replays it, from its text kept for replay,
+// at the address it had, with the labels it names as they stand now: in the next pass they have these
+// values when it comes to the line, unless a line before it moved them (then the run does not hold
+// there, and the line is read). Only reads that are one name are taken: they read no other value and
+// can record no error.
+[[gnu::noinline]] void TTmk::CompletePendingLines() {
+    MatchCache* cache = matchCache.get();
+    if (!cache || cache->pending.empty()) return;
+    std::vector<MatchCache::Pending> pending;
+    pending.swap(cache->pending);
+    if (cache->generation != tableGeneration || sourceMode != kReadingFiles || fieldTokens) return;
+    // What replaying changes, as the pass left it.
+    const int32_t location = locationCounter, operand = operandValue;
+    const int16_t count = codeCount;
+    uint16_t cells[kCodeCells];
+    memcpy(cells, codeBytes, sizeof cells);
+    Matcher matcher(*this);
+    for (const MatchCache::Pending& p : pending) {
+        ReplayLog::Line line;
+        const SymbolRecord* labels[ReplayLog::kMaxReads];
+        int32_t values[ReplayLog::kMaxReads];
+        if (!p.logged || cache->replay.LineAt(p.logged, line) != p.sequence) continue;
+        const int bytesGiven = matcher.ReplayNamesOnly(line, labels, values);
+        if (bytesGiven < 0 || bytesGiven != p.record[0]) continue;
+        uint8_t bytes[kCodeCells];
+        for (int i = 0; i < bytesGiven; ++i)
+            bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
+        KnownRuns::Complete(p.record, bytes, labels, values, line.shape->reads);
+    }
+    locationCounter = location;
+    operandValue = operand;
+    codeCount = count;
+    memcpy(codeBytes, cells, sizeof cells);
 }
 
 [[gnu::noinline, gnu::cold]] void TTmk::MoveLabelOfRun() {

@@ -122,6 +122,7 @@ bool ReplayLog::Add(uint32_t sequence, const Kept& kept, const Line& line) {
         return false; // not kept: the line is matched again
     }
     Block& block = blocks.back();
+    lastAdded = block.data.get() + block.size;
     uint8_t* p = StoreLine(block.data.get() + block.size, sequence, kept.index, shape, line);
     memcpy(p, line.text, line.textLength);
     block.size += size;
@@ -186,18 +187,11 @@ void ReplayLog::PassOver(uint32_t sequence) {
     Reach(sequence < kNoSequence ? sequence + 1 : kNoSequence);
 }
 
-bool ReplayLog::Take(uint32_t sequence, Line& line) {
-    const uint8_t* p = Reach(sequence);
-    if (!p || nextKept != sequence) return false;
-    const Block& block = blocks[readBlock];
+uint32_t ReplayLog::LineAt(const uint8_t* p, Line& line) const {
     StoredLine stored;
     memcpy(&stored, p, sizeof stored);
     const Shape& shape = shapes[stored.shape];
-    readOffset += StoredSize(shape, stored.textLength);
-    takenLine = blocks[readBlock].data.get() + (p - block.data.get());
     p += sizeof stored;
-    takenReads = takenLine + sizeof stored;
-    takenReadCount = shape.reads;
     line.shape = &shape;
     line.locationCounter = stored.locationCounter;
     line.fieldValue = stored.fieldValue;
@@ -214,6 +208,21 @@ bool ReplayLog::Take(uint32_t sequence, Line& line) {
     memcpy(line.inserts, p, shape.inserts * sizeof(int32_t));
     p += shape.inserts * sizeof(int32_t);
     line.text = reinterpret_cast<const char*>(p);
+    return stored.sequence;
+}
+
+bool ReplayLog::Take(uint32_t sequence, Line& line) {
+    const uint8_t* p = Reach(sequence);
+    if (!p || nextKept != sequence) return false;
+    const Block& block = blocks[readBlock];
+    LineAt(p, line);
+    const Shape& shape = *line.shape;
+    StoredLine stored;
+    memcpy(&stored, p, sizeof stored);
+    readOffset += StoredSize(shape, stored.textLength);
+    takenLine = blocks[readBlock].data.get() + (p - block.data.get());
+    takenReads = takenLine + sizeof stored;
+    takenReadCount = shape.reads;
     // The next line's sequence, for MayHave.
     nextKept = kNoSequence;
     if (readOffset < block.size) {

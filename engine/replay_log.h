@@ -129,6 +129,7 @@ class ReplayLog {
             readBlock = 0;
             readOffset = 0;
             nextKept = blocks.empty() ? kNoSequence : FirstSequence();
+            takenLine = takenReads = nullptr;
         }
         return sequence;
     }
@@ -155,6 +156,10 @@ class ReplayLog {
     void NoteLabel(int read, const SymbolRecord* label);
     // Passes over the lines kept for `sequence` and those before it, as their Take would.
     void PassOver(uint32_t sequence);
+    // Where the line Add kept last is stored (null before the first); and the line stored there, as
+    // Take gives it, without moving the reading position: its sequence.
+    const uint8_t* Last() const { return lastAdded; }
+    uint32_t LineAt(const uint8_t* stored, Line& line) const;
     size_t Bytes() const { return used; }
     // Blocks from then on come from `arena`, which must outlive the log.
     void UseArena(BlockArena* blocksFrom) { arena = blocksFrom; }
@@ -186,6 +191,7 @@ class ReplayLog {
     uint8_t* takenLine = nullptr;    // the line Take gave last, as stored
     uint8_t* takenReads = nullptr;   // its stored reads
     int takenReadCount = 0;
+    const uint8_t* lastAdded = nullptr;
     uint32_t FirstSequence() const;
     const uint8_t* Reach(uint32_t sequence);
 

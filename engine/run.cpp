@@ -288,6 +288,7 @@ void TTmk::RunPasses(const char* listName) {
             ProcessLine();
             inLine = false;
         }
+        if (pass == 1) CompletePendingLines();
         UpdateStatus();
         while (fileTop > 0)
             CloseSourceFile();

@@ -521,6 +521,7 @@ class TTmk {
         valuesRead.count = -1;
         valuesRead.fromText = false;
         valuesRead.value = false;
+        valuesRead.pending = false;
     }
     void ExecuteDirective(SymbolRecord* symbol);
     void FinishLine();
@@ -642,8 +643,11 @@ class TTmk {
         bool anywhere; // its bytes hold at any address (see KnownRuns::kAnywhere)
         bool fromText; // an instruction line matched in full whose bytes follow from its text alone
         bool value;    // an EQU or SETL line (data): its label's record with its value is the last value
+        // A first-pass line whose operands are labels not defined yet, kept for replay: noted for a run
+        // with `count` places for the labels, which CompletePendingLines fills at the end of the pass.
+        bool pending;
     };
-    ValuesRead valuesRead = {-1, {}, {}, false, false, false, false};
+    ValuesRead valuesRead = {-1, {}, {}, false, false, false, false, false};
     // The labels of the expression read from `from` to `to`, whose end token starts at `endToken`, as
     // the scanner reads its tokens again: each with its value, added to valuesRead from `count` on.
     // The count then, or -1 where a name in it is no label a later pass would find again (see
@@ -720,8 +724,14 @@ class TTmk {
     void NoteRunsForNextPass();
     void NoteKeptLine();  // the line, where a run may hold it
     void NoteEmptyLine(); // a line without an operation (blank, a comment, a label alone), likewise
-    void NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8_t kind,
-                     const SymbolRecord* defines);
+    // Gives where the line's record starts (null where it was not noted).
+    uint8_t* NoteRunLine(MatchCache& cache, const uint8_t* bytes, int count, uint8_t kind,
+                         const SymbolRecord* defines);
+    // At the end of the first pass, for the lines noted pending (see ValuesRead): where each operand
+    // is a label that is now defined and every range check comes out as it came out, the bytes and
+    // labels that the next pass's replay of the line would give, in its run's record, so that the run
+    // takes the line with the others; every other such line stays one the next pass reads.
+    void CompletePendingLines();
     // In a later pass, at the start of a run of lines whose bytes the first pass knew (see KnownRuns):
     // the run's lines counted and their bytes given as those lines would give them, in one step. False
     // where no such run starts or the state is not the one it was noted in.

@@ -227,6 +227,38 @@ TEST(KnownRuns, LinesWithoutAnOperationJoinTheRuns) {
     ExpectValueChangedAt("A:\n    NOP\n\nA:\n    NOP\n", 4, 7);
 }
 
+TEST(KnownRuns, LinesThatNameLabelsAheadJoinTheRunsWithTheirValues) {
+    // A line whose operands are labels defined after it takes its run's bytes with the values they
+    // have at the end of the first pass, where they keep them; where one moved, and where a label is
+    // missing or a value is out of range, the line is read as before.
+    const ValuesCase cases[] = {
+        // FWD at 0BH: JMP, BNE from 3 (0BH - 5 = 6), LDA FWD,Y, JSR.
+        {"named ahead", "    JMP FWD\n    BNE FWD\n    LDA FWD,Y\n    JSR FWD\nFWD: RTS\n",
+         Bytes({0x4C, 0x0B, 0x00, 0xD0, 0x06, 0xB9, 0x0B, 0x00, 0x20, 0x0B, 0x00, 0x60})},
+        // LDA GROW grows from 2 to 3 bytes: FWD is 5 at the end of the first pass and 6 in the second,
+        // so the second pass's JMP FWD still reads 5 and the third one 6.
+        {"named ahead, moved", "    LDA GROW\n    JMP FWD\nFWD: NOP\n    ORG 0100H\nGROW: RTS\n",
+         Bytes({0xAD, 0x00, 0x01, 0x4C, 0x06, 0x00, 0xEA}) + std::string(0x100 - 7, '\xFF') + Bytes({0x60})},
+    };
+    ExpectObjects(cases);
+    auto r = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    BNE FAR\n    JMP NOWHERE\n"
+                      "    DFS 200\nFAR: RTS\n",
+                      ObjectOnly());
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 2u) << r.errorFile;
+    EXPECT_EQ(errors[0].line, 4u);
+    EXPECT_EQ(errors[0].code, 36u); // the branch does not reach FAR at 205
+    EXPECT_EQ(errors[1].line, 5u);
+    EXPECT_EQ(errors[1].code, 40u);
+    // The Z80's: FWD at 8: JP, JR from 3 (8 - 5 = 3), LD HL.
+    auto z =
+        Assemble("    CPU \"Z80.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    JP FWD\n    JR FWD\n    LD HL,FWD\n"
+                 "FWD: NOP\n",
+                 ObjectOnly());
+    EXPECT_EQ(z.object, Bytes({0xC3, 0x08, 0x00, 0x18, 0x03, 0x21, 0x08, 0x00, 0x00}));
+    EXPECT_EQ(z.errors, 0) << z.errorFile;
+}
+
 TEST(KnownRuns, APassWhoseLabelsMovedNotesItsRunsForTheNext) {
     // B lies at FFH in the first pass, so LDA B takes the zero-page form in the second too; LDA C grows
     // there, B moves to 100H, and the third pass takes the absolute form for LDA B: every label after
