@@ -887,6 +887,13 @@ class Matcher {
     int16_t clearCount = 0; // the byte count the attempt made last started with
     void NoteRead(const char* from, int32_t value);
     void LeaveAsShape(const ReplayLog::Shape& shape, const char* tokenStart);
+    // The entry's and the form's bytes of a kept line's shape, into the code cells.
+    void AddShapeBytes(const ReplayLog::Shape& shape) {
+        for (int i = 0; i < shape.n; ++i)
+            t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.bytes[i]);
+        for (int i = 0; i < shape.formCount; ++i)
+            t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.formBytes[i]);
+    }
     void NoteCheck(const CompiledField* field, uint8_t outcome);
     void NoteInsert(int position, int width, int32_t value);
     void KeepForReplay();
@@ -2211,10 +2218,7 @@ bool Matcher::Replay() {
         Insert(shape.insertPosition[i], shape.insertWidth[i], value);
     }
     t.DefineLabel();
-    for (int i = 0; i < shape.n; ++i)
-        t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.bytes[i]);
-    for (int i = 0; i < shape.formCount; ++i)
-        t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.formBytes[i]);
+    AddShapeBytes(shape);
     t.codeCount = shape.n > shape.formCount ? shape.n : shape.formCount;
     t.lineCursor.current = t.wordStart + line.textLength - 1; // at the newline, as after every match
     // A pass that notes runs: the line's bytes followed from the values of the labels it read, where
@@ -2611,10 +2615,7 @@ bool Matcher::FromTemplate(LineTemplate& kept, uint32_t slot, const ResultMemo::
         // a run (it leaves them out otherwise, and where the run's record is completed later).
         for (int i = 0; i < shape.inserts; ++i)
             Insert(shape.insertPosition[i], shape.insertWidth[i], line.inserts[i]);
-        for (int i = 0; i < shape.n; ++i)
-            t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.bytes[i]);
-        for (int i = 0; i < shape.formCount; ++i)
-            t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.formBytes[i]);
+        AddShapeBytes(shape);
     }
 }
 
@@ -2647,13 +2648,11 @@ bool Matcher::FromTemplate(LineTemplate& kept, uint32_t slot, const ResultMemo::
     for (int i = 0; i < shape.reads; ++i) {
         o->labels[i] = labels[i];
         o->values[i] = values[i];
-    }
-    for (int k = 0; k < shape.checks; ++k)
-        o->fieldValues[k] = fieldValues[k];
-    for (int i = 0; i < shape.reads; ++i) {
         o->readNames[i] = readNames[i];
         o->readLast[i] = readLast[i];
     }
+    for (int k = 0; k < shape.checks; ++k)
+        o->fieldValues[k] = fieldValues[k];
     o->named = static_cast<uint8_t>(named.count);
     for (int i = 0; i < named.count; ++i) {
         o->namedLabels[i] = static_cast<const SymbolRecord*>(named.labels[i]);
@@ -3303,9 +3302,12 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
         locationCounter =
             static_cast<int32_t>(static_cast<uint32_t>(locationCounter) + static_cast<uint32_t>(count));
         codeCount = static_cast<int16_t>(count);
-        inLine = true;
-        EmitBytes(codes, count);
-        inLine = false;
+        // Most lines' bytes leave the object record unfinished: nothing to write then.
+        if (!EmitWithinRecord(codes, count)) {
+            inLine = true;
+            EmitBytes(codes, count);
+            inLine = false;
+        }
         if (phase && endOfPass == kOff) ListLineOfRun(text, taken.length, i, codes, count);
         if (endOfPass != kOff) {
             // Writing the object file failed, which ends the pass: the line is read again, so that its
@@ -3329,22 +3331,8 @@ const char* LineOfRun(const char* text, const char* end, uint16_t index, size_t&
         return true;
     };
     const uint16_t before = phaseLine ? static_cast<uint16_t>(phaseLine - 1) : taken.lines;
-    for (uint16_t i = 0; i < before; ++i) {
-        // Most lines: their bytes within the object record being filled, nothing else to do.
-        const uint8_t count = record[0];
-        if (EmitWithinRecord(record + 1, count)) {
-            codes = record + 1;
-            record = KnownRuns::Next(record);
-            ++file.lineNumber;
-            ++totalLines;
-            listAddress = static_cast<uint32_t>(locationCounter);
-            locationCounter = static_cast<int32_t>(static_cast<uint32_t>(locationCounter) + count);
-            codeCount = count;
-            if (file.lineNumber % 65 == 1) UpdateStatus();
-        } else if (!takeLine(i, false)) {
-            return true;
-        }
-    }
+    for (uint16_t i = 0; i < before; ++i)
+        if (!takeLine(i, false)) return true;
     if (phaseLine && !takeLine(before, true)) return true;
     CopyBytes(codeBytes, codes, codeCount);
     if (kept) replay.PassOver(first + taken.instructions - 1); // its kept lines, as their replays take them
@@ -3385,10 +3373,7 @@ int Matcher::ReplayNamesOnly(const ReplayLog::Line& line, const SymbolRecord** l
         Insert(shape.insertPosition[i], shape.insertWidth[i],
                check == ReplayLog::kNoCheck ? line.inserts[i] : fieldValues[check]);
     }
-    for (int i = 0; i < shape.n; ++i)
-        t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.bytes[i]);
-    for (int i = 0; i < shape.formCount; ++i)
-        t.codeBytes[i] = static_cast<uint16_t>(t.codeBytes[i] | shape.formBytes[i]);
+    AddShapeBytes(shape);
     return shape.n > shape.formCount ? shape.n : shape.formCount;
 }
 

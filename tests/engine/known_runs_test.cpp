@@ -100,16 +100,23 @@ template <size_t N> void ExpectObjects(const ValuesCase (&cases)[N]) {
     }
 }
 
+// The run's errors, each as its line and code, in order.
+void ExpectErrors(const RunResult& r, std::initializer_list<std::pair<unsigned long, unsigned>> expected) {
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), expected.size()) << r.errorFile;
+    size_t i = 0;
+    for (const auto& [line, code] : expected) {
+        EXPECT_EQ(errors[i].line, line) << i;
+        EXPECT_EQ(errors[i].code, code) << i;
+        ++i;
+    }
+}
+
 // A body that defines a label twice: every later pass finds its value changed at both lines.
 void ExpectValueChangedAt(const char* body, unsigned first, unsigned second) {
     auto r =
         Assemble(std::string("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n") + body, ObjectOnly());
-    auto errors = ParseErrors(r.errorFile);
-    ASSERT_EQ(errors.size(), 2u) << r.errorFile;
-    EXPECT_EQ(errors[0].line, first);
-    EXPECT_EQ(errors[1].line, second);
-    EXPECT_EQ(errors[0].code, 32u);
-    EXPECT_EQ(errors[1].code, 32u);
+    ExpectErrors(r, {{first, 32u}, {second, 32u}});
 }
 
 TEST(KnownRuns, LinesWhoseBytesFollowFromLabelsReadBeforeJoinTheRuns) {
@@ -244,12 +251,7 @@ TEST(KnownRuns, LinesThatNameLabelsAheadJoinTheRunsWithTheirValues) {
     auto r = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    BNE FAR\n    JMP NOWHERE\n"
                       "    DFS 200\nFAR: RTS\n",
                       ObjectOnly());
-    auto errors = ParseErrors(r.errorFile);
-    ASSERT_EQ(errors.size(), 2u) << r.errorFile;
-    EXPECT_EQ(errors[0].line, 4u);
-    EXPECT_EQ(errors[0].code, 36u); // the branch does not reach FAR at 205
-    EXPECT_EQ(errors[1].line, 5u);
-    EXPECT_EQ(errors[1].code, 40u);
+    ExpectErrors(r, {{4, 36u}, {5, 40u}}); // the branch does not reach FAR at 205
     // The Z80's: FWD at 8: JP, JR from 3 (8 - 5 = 3), LD HL.
     auto z =
         Assemble("    CPU \"Z80.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    JP FWD\n    JR FWD\n    LD HL,FWD\n"
@@ -286,12 +288,7 @@ TEST(KnownRuns, APassWhoseLabelsMovedNotesItsRunsForTheNext) {
     auto d = Assemble("    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n    LDA FWD\nX:  NOP\nA:  DFB 300\n"
                       "B:  DWL 12345H\n    NOP\n    ORG 0100H\nFWD: RTS\n",
                       ObjectOnly());
-    auto errors = ParseErrors(d.errorFile);
-    ASSERT_EQ(errors.size(), 2u) << d.errorFile;
-    EXPECT_EQ(errors[0].line, 6u);
-    EXPECT_EQ(errors[0].code, 36u);
-    EXPECT_EQ(errors[1].line, 7u);
-    EXPECT_EQ(errors[1].code, 36u);
+    ExpectErrors(d, {{6, 36u}, {7, 36u}});
 }
 
 TEST(KnownRuns, ARunWhoseLinesMovedIsTakenAsFarAsItsLinesHoldThere) {
