@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <strings.h>
 
 #include "tmk.h"
 
@@ -61,6 +60,7 @@ MacroLine* MacroLine::Allocate(const char* text) {
     void* memory = calloc(1, sizeof(MacroLine) + length);
     if (!memory) return nullptr;
     MacroLine* stored = static_cast<MacroLine*>(memory);
+    stored->length = length;
     memcpy(stored->text, text, length + 1);
     return stored;
 }
@@ -135,22 +135,59 @@ void TTmk::StartExpansion(SymbolRecord* symbol) {
     }
     macroLine = first;
     sourceMode = kExpandingMacro;
+    if (!lowerCaseMade) {
+        for (int c = 0; c < 256; ++c)
+            lowerCase[c] = static_cast<uint8_t>(tolower(c));
+        lowerCaseMade = true;
+    }
     // Expansion numbers live in the low 16 bits of a label's kind; after 65535 they start again at 1,
     // never at 0, which would make that expansion's labels global.
     uint16_t number = static_cast<uint16_t>(static_cast<uint16_t>(expansionNumber) + 1);
     expansionNumber = static_cast<int16_t>(number == 0 ? 1 : number);
 
-    // The formal list is the rest of the MACRO line after its name and the word MACRO.
-    CopyBounded(actualText, first->text, kMacroTextCapacity);
-    actualCursor.start = actualCursor.current = actualText;
-    char word[kTokenTextCapacity];
-    ScanName(actualCursor, word);
-    NextChar(actualCursor);
-    ScanName(actualCursor, word);
-    SkipBlanks(actualCursor);
-    char rest[kLineCapacity];
-    CopyBounded(rest, actualCursor.current, sizeof rest);
-    PrepareLine(formalText, rest);
+    // The formal list is the rest of the MACRO line after its name and the word MACRO, prepared as the
+    // line is: the same for every call made in the same state, so kept with the body.
+    MacroFormals* formals = nullptr;
+    try {
+        if (macroFormals.size() < macroBodies.size()) macroFormals.resize(macroBodies.size());
+        formals = &macroFormals[static_cast<size_t>(index)];
+    } catch (const std::bad_alloc&) {
+        // Each call takes them from its MACRO line.
+    }
+    const uint32_t state = static_cast<uint32_t>(caseSensitive != 0) |
+                           static_cast<uint32_t>(tabWidth & 0xFF) << 1 |
+                           static_cast<uint32_t>(static_cast<unsigned char>(separator)) << 9;
+    if (formals && formals->made && formals->state == state) {
+        memcpy(formalText, formals->prepared.data(), formals->prepared.size() + 1);
+    } else {
+        CopyBounded(actualText, first->text, kMacroTextCapacity);
+        actualCursor.start = actualCursor.current = actualText;
+        char word[kTokenTextCapacity];
+        ScanName(actualCursor, word);
+        NextChar(actualCursor);
+        ScanName(actualCursor, word);
+        SkipBlanks(actualCursor);
+        char rest[kLineCapacity];
+        CopyBounded(rest, actualCursor.current, sizeof rest);
+        PrepareLine(formalText, rest);
+        if (formals) {
+            formals->made = false;
+            try {
+                formals->prepared = formalText;
+                formals->names.clear();
+                // Each formal as ForEachParameter takes it, up to the one its list ends with.
+                Cursor list = {formalText, formalText};
+                char formal[kMacroTextCapacity];
+                while (TakeParameter(list, formal, sizeof formal) == ',')
+                    formals->names.emplace_back(formal);
+                formals->names.emplace_back(formal);
+                formals->state = state;
+                formals->made = true;
+            } catch (const std::bad_alloc&) {
+                formals = nullptr;
+            }
+        }
+    }
     formalCursor.start = formalCursor.current = formalText;
 
     CopyBounded(actualText, arguments, kMacroTextCapacity);
@@ -167,9 +204,20 @@ void TTmk::StartExpansion(SymbolRecord* symbol) {
     parametersTaken = false;
     try {
         expansionParameters.clear();
-        ForEachParameter(formalCursor, actualCursor, [this](const char* formal, const char* actual) {
-            expansionParameters.emplace_back(formal, actual);
-        });
+        if (formals && formals->made) {
+            // As ForEachParameter pairs them: up to the end of either list.
+            Cursor actuals = actualCursor;
+            char actual[kMacroTextCapacity];
+            for (size_t k = 0; k < formals->names.size(); ++k) {
+                const int actualEnd = TakeParameter(actuals, actual, sizeof actual);
+                if (!formals->names[k].empty()) expansionParameters.emplace_back(formals->names[k], actual);
+                if (actualEnd != ',') break;
+            }
+        } else {
+            ForEachParameter(formalCursor, actualCursor, [this](const char* formal, const char* actual) {
+                expansionParameters.emplace_back(formal, actual);
+            });
+        }
         parametersTaken = true;
     } catch (const std::bad_alloc&) {
         // Each line takes them from the lists again.
@@ -178,19 +226,26 @@ void TTmk::StartExpansion(SymbolRecord* symbol) {
 
 // Replaces each occurrence of formal in line by actual, with no regard to word boundaries; the
 // character right after an inserted argument is never the start of another match.
-void TTmk::SubstituteParameter(const char* formal, const char* actual) {
-    size_t formalLength = strlen(formal);
-    size_t actualLength = strlen(actual);
-    size_t length = strlen(line);
-    // The first character is compared before the call, as the call compares it: case folded as the
+size_t TTmk::SubstituteParameter(const char* formal, size_t formalLength, const char* actual,
+                                 size_t actualLength, size_t length) {
+    // The first character is compared before the rest, as strncasecmp compares it: case folded as the
     // locale folds it. An ASCII character folds to itself or its other case, or to no ASCII one;
-    // another character may fold to anything, and is left to the call.
+    // another character may fold to anything, and is left to the full comparison.
     const bool folded = caseSensitive == kOff;
     const int first = static_cast<unsigned char>(formal[0]);
-    const int firstFolded = folded ? tolower(first) : first;
+    const int firstFolded = folded ? lowerCase[first] : first;
     const bool quick = !folded || (first < 0x80 && firstFolded < 0x80);
     auto candidate = [&](int c) {
         return !folded ? c == first : !quick || c >= 0x80 || (c | 0x20) == (firstFolded | 0x20);
+    };
+    // (A terminator in the line never compares equal: no character folds to it.)
+    auto matches = [&](const char* at) {
+        if (!folded) return strncmp(at, formal, formalLength) == 0;
+        for (size_t k = 0; k < formalLength; ++k)
+            if (lowerCase[static_cast<unsigned char>(at[k])] !=
+                lowerCase[static_cast<unsigned char>(formal[k])])
+                return false;
+        return true;
     };
     for (size_t i = 0;;) {
         // On to the next candidate or the end of the line.
@@ -215,9 +270,7 @@ void TTmk::SubstituteParameter(const char* formal, const char* actual) {
         while (line[i] != '\n' && line[i] != '\0' && !candidate(static_cast<unsigned char>(line[i])))
             ++i;
         if (line[i] == '\n' || line[i] == '\0') break;
-        bool match = (folded ? strncasecmp(line + i, formal, formalLength)
-                             : strncmp(line + i, formal, formalLength)) == 0;
-        if (match) {
+        if (matches(line + i)) {
             size_t tail = length - i - formalLength; // characters after the formal, terminator excluded
             size_t room = kLineCapacity - 1 - i;     // characters that can still stand from i on
             if (actualLength + tail > room) {
@@ -243,6 +296,7 @@ void TTmk::SubstituteParameter(const char* formal, const char* actual) {
         }
         ++i;
     }
+    return length;
 }
 
 void TTmk::NextExpansionLine() {
@@ -256,13 +310,16 @@ void TTmk::NextExpansionLine() {
         strcpy(rawLine, "\n");
         return;
     }
-    CopyBounded(line, macroLine->text, kLineCapacity);
+    size_t length =
+        macroLine->length < static_cast<size_t>(kLineCapacity) ? macroLine->length : kLineCapacity - 1;
+    memcpy(line, macroLine->text, length);
+    line[length] = '\0';
     if (parametersTaken) {
         for (const auto& [formal, actual] : expansionParameters)
-            SubstituteParameter(formal.c_str(), actual.c_str());
+            length = SubstituteParameter(formal.data(), formal.size(), actual.data(), actual.size(), length);
     } else {
-        ForEachParameter(formalCursor, actualCursor, [this](const char* formal, const char* actual) {
-            SubstituteParameter(formal, actual);
+        ForEachParameter(formalCursor, actualCursor, [this, &length](const char* formal, const char* actual) {
+            length = SubstituteParameter(formal, strlen(formal), actual, strlen(actual), length);
         });
     }
     macroLine = macroLine->next;
@@ -270,7 +327,7 @@ void TTmk::NextExpansionLine() {
         sourceMode = kReadingFiles;
         lastExpansionLine = true;
     }
-    CopyBounded(rawLine, line, kLineCapacity);
+    memcpy(rawLine, line, length + 1);
 }
 
 } // namespace tmk

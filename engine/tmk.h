@@ -182,7 +182,8 @@ struct TRpTxt {
 // One stored line of a macro body.
 struct MacroLine {
     MacroLine* next;
-    char text[1]; // allocated to fit the line
+    size_t length; // of the text, without its terminator
+    char text[1];  // allocated to fit the line
 
     static MacroLine* Allocate(const char* text);
 };
@@ -569,6 +570,14 @@ class TTmk {
     bool parametersTaken = false;
     // First stored line of every macro; a macro's value is its index here.
     std::vector<MacroLine*> macroBodies;
+    // Each macro's formal list as its calls take it, prepared in the state `state` (see StartExpansion).
+    struct MacroFormals {
+        bool made = false;
+        uint32_t state = 0;
+        std::string prepared;
+        std::vector<std::string> names; // every formal of the list, empty ones too
+    };
+    std::vector<MacroFormals> macroFormals;
     uint32_t expansionLines = 0;    // lines replayed since reading last came from a file
     uint32_t chainExpansions = 0;   // expansions started since reading last came from a file
     bool lastExpansionLine = false; // the current line closed an expansion
@@ -580,7 +589,12 @@ class TTmk {
     void StoreMacroLine();
     void StartExpansion(SymbolRecord* symbol);
     void NextExpansionLine();
-    void SubstituteParameter(const char* formal, const char* actual);
+    // In the line of `length` characters: gives its length after.
+    size_t SubstituteParameter(const char* formal, size_t formalLength, const char* actual,
+                               size_t actualLength, size_t length);
+    // Each byte as the locale folds it to lower case, as strncasecmp compares (made at the first expansion).
+    uint8_t lowerCase[256] = {};
+    bool lowerCaseMade = false;
 
     // ---- CPU table (cputable.cpp) ----
     int16_t cpuLoaded = kOff;
@@ -698,10 +712,11 @@ class TTmk {
     // Whether a later pass reading the name of `label` in the same line would find that record again:
     // a name with no other record is found as that record by the label lookup, and by the operator
     // lookup before it not at all, as long as the lookups go through the index (which keeps
-    // sharesName), no expansion passes over labels local to another and no table field is read.
+    // sharesName), and no table field is read. In an expansion, whose lookups see the labels local to
+    // it, a label of no expansion is found as outside it: the expansion's number may be another then.
     bool LabelTakenAgain(const SymbolRecord* label) const {
-        if (!label || label->sharesName || !nameIndex.Usable() || sourceMode == kExpandingMacro ||
-            fieldTokens)
+        if (!label || label->sharesName || !nameIndex.Usable() || fieldTokens ||
+            (sourceMode == kExpandingMacro && (label->kind & 0xFFFF) != 0))
             return false;
         uint32_t type = KindType(label->kind);
         return (label->kind & kClassMask) == kClassLabel && (type == kTypeValue || type == kTypeString);

@@ -42,11 +42,12 @@ for program in "z80 20000 10000 plain" "z80 30000 15000 plain" "6502 20000 10000
     sources+=("$gen/$1-$2-$4-${5:-0}/tmk.asm")
 done
 # Random programs whose labels and values move from pass to pass (expressions, EQU and SETL lines,
-# conditions, included files), half of them with few errors.
+# conditions, included files, macro calls), half of them with few errors.
 for seed in 1 2 3 4 5 6; do
     python3 "$here/gen_random_program.py" "$seed" "$gen/random-$seed" 400
     python3 "$here/gen_random_program.py" "$seed" "$gen/random-clean-$seed" 400 --clean
-    sources+=("$gen/random-$seed/m.asm" "$gen/random-clean-$seed/m.asm")
+    python3 "$here/gen_random_program.py" "$seed" "$gen/random-macros-$seed" 400 --clean --macros
+    sources+=("$gen/random-$seed/m.asm" "$gen/random-clean-$seed/m.asm" "$gen/random-macros-$seed/m.asm")
 done
 # Some of them again as a main file that includes the rest, nested two deep.
 for program in z80-20000-plain-0 6502-20000-plain-0.5 z80-20000-routines-0 6502-20000-routines-0; do

@@ -5,10 +5,12 @@ labels, numbers and the location counter, data lines, conditional blocks whose c
 between passes, included files (two deep), and ORG jumps; most programs have errors and move labels
 from pass to pass. The same SEED gives the same program.
 
-usage: gen_random_program.py SEED FOLDER [LINES] [--clean]
+usage: gen_random_program.py SEED FOLDER [LINES] [--clean] [--macros]
   writes FOLDER/m.asm and the files it includes (inc_K.asm); LINES defaults to 300. With --clean,
   every label is defined once and most names are labels defined near their use, so that fewer lines
-  have errors.
+  have errors. With --macros, a tenth of the lines call macros: with parameters put in as text, a
+  label local to each expansion, a condition, a call that ends a body, and one macro defined only at
+  the end (its calls expand from the second pass on, which numbers the later expansions otherwise).
 """
 
 import os
@@ -19,9 +21,10 @@ OPERATIONS = ["LDA", "STA", "LDX", "CMP", "ADC", "JMP", "JSR", "BNE", "BEQ", "IN
 
 
 class Program:
-    def __init__(self, seed, clean):
+    def __init__(self, seed, clean, macros=False):
         self.random = random.Random(seed)
         self.clean = clean
+        self.macros = macros
         self.labels = []
         self.count = 0
         self.files = {}
@@ -69,6 +72,9 @@ class Program:
         r = self.random
         out = []
         for _ in range(lines):
+            if self.macros and r.random() < 0.1:
+                out.append(self.call())
+                continue
             k = r.random()
             label = self.label()
             if k < 0.45:
@@ -109,17 +115,61 @@ class Program:
         return out
 
 
+    def call(self):
+        r = self.random
+        k = r.random()
+        if k < 0.35:
+            return "        SETW    %s, %s" % (self.name(), self.expression())
+        if k < 0.55:
+            return "        BUMP    %s" % self.name()
+        if k < 0.75:
+            return "        PICK    %s, %s, %d" % (self.expression(), self.name(), r.randrange(300))
+        if k < 0.9:
+            return "        TWICE   %s" % self.name()
+        return "        LATE    %s" % self.expression()
+
+
+# The macros of a program with --macros; LATE stands at its end.
+MACROS = [
+    "SETW    MACRO   P,V",
+    "        LDA     #LOW V",
+    "        STA     P",
+    "        LDA     #HIGH V",
+    "        STA     P+1",
+    "        ENDM",
+    "BUMP    MACRO   P",
+    "        INC     P",
+    "        BNE     SKIP",
+    "        INC     P+1",
+    "SKIP    LDA     P",
+    "        ENDM",
+    "PICK    MACRO   C,N,K",
+    "        IF      C",
+    "HERE    LDA     N",
+    "        ENDI",
+    "        CMP     #K",
+    "        JMP     HERE",
+    "        ENDM",
+    "TWICE   MACRO   x",
+    "        LDX     x",
+    "        SETW    x, x+1",
+    "        ENDM",
+]
+LATE = ["LATE    MACRO   E", "        DFB     E", "        LDA     E", "        ENDM"]
+
+
 def main(argv):
     clean = "--clean" in argv
-    argv = [a for a in argv if a != "--clean"]
+    macros = "--macros" in argv
+    argv = [a for a in argv if a not in ("--clean", "--macros")]
     if len(argv) not in (2, 3) or not argv[0].isdigit() or (len(argv) == 3 and not argv[2].isdigit()):
         sys.exit(__doc__)
     seed, folder = int(argv[0]), argv[1]
     lines = int(argv[2]) if len(argv) == 3 else 300
-    program = Program(seed, clean)
+    program = Program(seed, clean, macros)
     r = program.random
     head = ['        CPU     "6502.TBL"', '        HOF     "INT8"', "        ORG     %d" % r.choice([0, 200, 512])]
-    text = head + program.body(lines, 0)
+    text = head + (MACROS if macros else []) + program.body(lines, 0) + (LATE if macros else [])
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "m.asm"), "w") as f:
         f.write("\n".join(text) + "\n")

@@ -176,6 +176,47 @@ TEST(Macros, CallInSkippedTextIsExpandedAndSkipped) {
     EXPECT_TRUE(Label(r, "B").has_value());
 }
 
+// A 6502 program's object (BIN8 from 0, no listing: the later passes replay the lines kept).
+RunResult Object6502(const std::string& body) {
+    RunOptions options;
+    options.listing = false;
+    options.object = true;
+    return Assemble("\tCPU\t\"6502.TBL\"\n\tHOF\t\"BIN8\"\n\tORG\t0\n" + body, options);
+}
+
+TEST(Macros, ExpansionsReadLabelsOfNoExpansionInEveryPass) {
+    // Each expansion's lines are replayed in the later passes, the labels of no expansion taken with
+    // their values then: LDA #LOW V is A9 lo, STA zp 85 zp, LDA zp A5 zp, LDA abs AD lo hi. The
+    // argument is put in as text: #HIGH TEXT+1 is (HIGH TEXT)+1, 13H.
+    const std::string setp = "SETP\tMACRO\tP,V\n\tLDA\t#LOW V\n\tSTA\tP\n\tLDA\t#HIGH V\n"
+                             "\tSTA\tP+1\n\tLDA\tV\n\tENDM\nPTR\tEQU\t$10\n";
+    auto r = Object6502(setp + "TEXT\tEQU\t$1234\n\tSETP\tPTR,TEXT\n\tSETP\tPTR+2,TEXT+1\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(r.object, std::string("\xA9\x34\x85\x10\xA9\x12\x85\x11\xAD\x34\x12"
+                                    "\xA9\x35\x85\x12\xA9\x13\x85\x13\xAD\x35\x12",
+                                    22));
+    // G moves in the second pass (LDA ZPF takes zero page once ZPF is known): the expansion reads
+    // its new value, 2, and LDA G becomes a zero-page LDA.
+    r = Object6502(setp + "\tLDA\tZPF\nG\tNOP\n\tSETP\tPTR,G\nZPF\tEQU\t$20\n");
+    EXPECT_EQ(r.errors, 0) << r.errorFile;
+    EXPECT_EQ(r.object, std::string("\xA5\x20\xEA\xA9\x02\x85\x10\xA9\x00\x85\x11\xA5\x02", 13));
+}
+
+TEST(Macros, AnExpansionDoesNotTakeTheLabelOfAnotherAgain) {
+    // N, called before its definition, expands from the second pass on: M's expansion then has
+    // another number than in the first pass, where it defined its own L at 0 (F, not defined yet,
+    // counts as the location counter, so F-5 is not 0) and read it. In the second pass F-5 is 0, this
+    // expansion defines no L, and the L of the first pass belongs to another expansion: L is
+    // undefined at the call (line 14), not the zero page at 0 (A5 00).
+    auto r = Object6502("\tN\nM\tMACRO\n\tIF\tF-5\nL\tNOP\n\tENDI\n\tLDA\tL\n\tENDM\n"
+                        "N\tMACRO\nX\tEQU\t1\n\tENDM\n\tM\nF\tEQU\t5\n");
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u) << r.errorFile;
+    EXPECT_EQ(errors[0].line, 14u);
+    EXPECT_EQ(errors[0].code, 40u);
+    EXPECT_EQ(r.object.find("\xA5\x00"), std::string::npos);
+}
+
 TEST(Macros, LabelOnTheCallLineTakesTheAddress) {
     auto r = Assemble("M\tMACRO\n\tENDM\n\tORG\t7\nHERE:\tM\n");
     EXPECT_EQ(Label(r, "HERE"), 7);
