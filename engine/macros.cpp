@@ -133,6 +133,17 @@ void TTmk::StartExpansion(SymbolRecord* symbol) {
         FatalError(11);
         return;
     }
+    // Expansion numbers live in the low 16 bits of a label's kind; after 65535 they start again at 1,
+    // never at 0, which would make that expansion's labels global.
+    uint16_t number = static_cast<uint16_t>(static_cast<uint16_t>(expansionNumber) + 1);
+    expansionNumber = static_cast<int16_t>(number == 0 ? 1 : number);
+    // A call on a line of a file: a later pass may take the expansion the first pass knew.
+    if (sourceMode == kReadingFiles) {
+        if (pass >= 2 && TakeKnownExpansion(symbol)) return;
+        if (pass == 1) NoteExpansionStart(symbol);
+    } else {
+        expansionNote.active = false; // a call inside an expansion: its lines are the call's
+    }
     macroLine = first;
     sourceMode = kExpandingMacro;
     if (!lowerCaseMade) {
@@ -140,10 +151,6 @@ void TTmk::StartExpansion(SymbolRecord* symbol) {
             lowerCase[c] = static_cast<uint8_t>(tolower(c));
         lowerCaseMade = true;
     }
-    // Expansion numbers live in the low 16 bits of a label's kind; after 65535 they start again at 1,
-    // never at 0, which would make that expansion's labels global.
-    uint16_t number = static_cast<uint16_t>(static_cast<uint16_t>(expansionNumber) + 1);
-    expansionNumber = static_cast<int16_t>(number == 0 ? 1 : number);
 
     // The formal list is the rest of the MACRO line after its name and the word MACRO, prepared as the
     // line is: the same for every call made in the same state, so kept with the body.
@@ -154,9 +161,7 @@ void TTmk::StartExpansion(SymbolRecord* symbol) {
     } catch (const std::bad_alloc&) {
         // Each call takes them from its MACRO line.
     }
-    const uint32_t state = static_cast<uint32_t>(caseSensitive != 0) |
-                           static_cast<uint32_t>(tabWidth & 0xFF) << 1 |
-                           static_cast<uint32_t>(static_cast<unsigned char>(separator)) << 9;
+    const uint32_t state = ExpansionState();
     if (formals && formals->made && formals->state == state) {
         memcpy(formalText, formals->prepared.data(), formals->prepared.size() + 1);
     } else {

@@ -708,6 +708,7 @@ struct MatchCache {
         uint8_t* record;
     };
     std::vector<Pending> pending;
+    KnownExpansions expansions;
 };
 
 void MatchCacheDeleter::operator()(MatchCache* cache) const {
@@ -727,6 +728,16 @@ void MatchCacheDeleter::operator()(MatchCache* cache) const {
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+KnownExpansions* TTmk::CurrentKnownExpansions() {
+    MatchCache* cache = CurrentMatchCache();
+    return cache ? &cache->expansions : nullptr;
+}
+
+ReplayLog* TTmk::CurrentReplayLog() {
+    MatchCache* cache = CurrentMatchCache();
+    return cache ? &cache->replay : nullptr;
 }
 
 // (Inline: every instruction line asks for it.)
@@ -3053,6 +3064,11 @@ bool TTmk::TakeKnownAfterLabel(const char* word) {
                                               KnownRuns::Preparation(caseSensitive != 0, tabWidth))) {
             NoteRunLine(*cache, bytes, known->count, 0, nullptr);
         }
+    } else if (expansionNote.active && expansionNote.callEnded) [[unlikely]] {
+        if (known->bytesKnown && !labelled)
+            NoteExpansionLine(cache->results.Bytes(*known), known->count, true);
+        else
+            expansionNote.active = false;
     }
     return true;
 }
@@ -3083,7 +3099,11 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
 
 [[gnu::noinline]] void TTmk::NoteKeptLine() {
     const SymbolRecord* defines;
-    if (codeOverflow || codeCount < 0 || codeCount > kCodeCells || !RunMayHoldLine(defines)) return;
+    if (codeOverflow || codeCount < 0 || codeCount > kCodeCells || !RunMayHoldLine(defines)) {
+        // (No line of an expansion is noted for a run: it is not read from a file.)
+        if (expansionNote.active && expansionNote.callEnded) NoteExpansionCells();
+        return;
+    }
     MatchCache* cache = CurrentMatchCache(); // (data lines before the first instruction line make it)
     if (!cache) return;
     uint8_t bytes[kCodeCells];
@@ -3106,7 +3126,11 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
 
 [[gnu::noinline]] void TTmk::NoteEmptyLine() {
     const SymbolRecord* defines;
-    if (listStream || !RunMayHoldLine(defines)) return;
+    if (listStream || !RunMayHoldLine(defines)) {
+        // A line of an expansion being noted: nothing to take where it defines no label.
+        if (expansionNote.active && expansionNote.callEnded) NoteExpansionLine(nullptr, 0, true);
+        return;
+    }
     MatchCache* cache = CurrentMatchCache();
     if (!cache) return;
     NoteRunLine(*cache, nullptr, 0, KnownRuns::kEmpty, defines);

@@ -223,6 +223,7 @@ bool TTmk::StartPass(const char* listName) {
     }
     endOfPass = kOff;
     phaseError = kOff;
+    expansionNote.active = false; // (an expansion the pass before did not close)
     ifDepth = 0;
     errorCount = 0;
     totalLines = 0;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "known_expansions.h"
 #include "name_index.h"
 
 // Progress report supplied by each program (and each test program); the engine ignores its result and
@@ -209,6 +210,7 @@ struct TableTokens {
 
 // What the matcher has read in advance from the CPU table (defined in matcher.cpp).
 struct MatchCache;
+class ReplayLog;
 struct MatchCacheDeleter {
     void operator()(MatchCache* cache) const;
 };
@@ -755,6 +757,36 @@ class TTmk {
     // that error recorded, then, with its bytes emitted, the line with its error written.
     void MoveLabelOfRun();
     void ListLineOfRun(const char* text, uint32_t length, uint16_t index, const uint8_t* codes, int count);
+
+    // ---- Macro calls whose expansions the first pass knew (expansions.cpp, see KnownExpansions) ----
+    // The first pass's expansion of a call from a line of a file, while it may still be noted.
+    struct ExpansionNote {
+        bool active = false;
+        bool callEnded = false; // the call line has ended: the lines now are the expansion's
+        bool lineNoted = false; // the expansion's current line gave bytes that may be noted
+        KnownExpansions::Expansion expansion = {};
+        uint8_t bytes[KnownExpansions::kMaxBytes] = {};
+    };
+    ExpansionNote expansionNote;
+    // The state an expansion's lines are prepared and its parameters taken in.
+    uint32_t ExpansionState() const {
+        return static_cast<uint32_t>(caseSensitive != 0) | static_cast<uint32_t>(tabWidth & 0xFF) << 1 |
+               static_cast<uint32_t>(static_cast<unsigned char>(separator)) << 9;
+    }
+    // The first pass, at a call of `macro` on a line of a file: its expansion is noted as it goes.
+    void NoteExpansionStart(const SymbolRecord* macro);
+    // The current line of the expansion being noted gave `count` bytes; its values are valuesRead's,
+    // unless `fromText` (from its text alone).
+    void NoteExpansionLine(const uint8_t* bytes, int count, bool fromText);
+    void NoteExpansionCells(); // the same for the line's code cells (count -1: none fit)
+    // A line ended while an expansion is noted (the call line, then each line of the expansion).
+    void ExpansionLineEnded();
+    // A later pass, at a call of `macro` on a line of a file: where the first pass knew the expansion
+    // and it holds here, its bytes are the call line's and it is not expanded (true then).
+    bool TakeKnownExpansion(const SymbolRecord* macro);
+    // The cache's (null where memory ran out).
+    KnownExpansions* CurrentKnownExpansions();
+    ReplayLog* CurrentReplayLog();
 
     // ---- Data directives (data.cpp) ----
     void DoIntegerList(int code);

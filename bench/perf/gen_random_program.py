@@ -118,7 +118,12 @@ class Program:
     def call(self):
         r = self.random
         k = r.random()
-        if k < 0.35:
+        if k < 0.35 and self.labels:
+            # Labels defined before the call, most of them: the expansion may be taken whole.
+            return "        SETW    %s, %s" % (r.choice(self.labels[-20:]), r.choice(self.labels[-20:]))
+        if k < 0.45:
+            return "        ADDW    %s, %s" % (self.name(), self.name())
+        if k < 0.5:
             return "        SETW    %s, %s" % (self.name(), self.expression())
         if k < 0.55:
             return "        BUMP    %s" % self.name()
@@ -131,31 +136,39 @@ class Program:
 
 # The macros of a program with --macros; LATE stands at its end.
 MACROS = [
-    "SETW    MACRO   P,V",
-    "        LDA     #LOW V",
-    "        STA     P",
-    "        LDA     #HIGH V",
-    "        STA     P+1",
+    # (Parameters are put in as text wherever their names stand, in any word: the formals are
+    # names that no other text of a body holds.)
+    "SETW    MACRO   ARGP,ARGV",
+    "        LDA     #LOW ARGV",
+    "        STA     ARGP",
+    "        LDA     #HIGH ARGV",
+    "        STA     ARGP+1",
     "        ENDM",
-    "BUMP    MACRO   P",
-    "        INC     P",
+    "BUMP    MACRO   ARGP",
+    "        INC     ARGP",
     "        BNE     SKIP",
-    "        INC     P+1",
-    "SKIP    LDA     P",
+    "        INC     ARGP+1",
+    "SKIP    LDA     ARGP",
     "        ENDM",
-    "PICK    MACRO   C,N,K",
-    "        IF      C",
-    "HERE    LDA     N",
+    "PICK    MACRO   ARGC,ARGN,ARGK",
+    "        IF      ARGC",
+    "HERE    LDA     ARGN",
     "        ENDI",
-    "        CMP     #K",
+    "        CMP     #ARGK",
     "        JMP     HERE",
     "        ENDM",
-    "TWICE   MACRO   x",
-    "        LDX     x",
-    "        SETW    x, x+1",
+    "ADDW    MACRO   ARGP,ARGQ",
+    "        CLC",
+    "        LDA     ARGP",
+    "        ADC     ARGQ",
+    "        STA     ARGP ; the sum",
+    "        ENDM",
+    "TWICE   MACRO   argx",
+    "        LDX     argx",
+    "        SETW    argx, argx+1",
     "        ENDM",
 ]
-LATE = ["LATE    MACRO   E", "        DFB     E", "        LDA     E", "        ENDM"]
+LATE = ["LATE    MACRO   ARGE", "        DFB     ARGE", "        LDA     ARGE", "        ENDM"]
 
 
 def main(argv):

@@ -1,0 +1,98 @@
+// Macro calls whose expansions the first pass knew, taken whole by the later passes: their bytes, the
+// counts and numbers the expansions leave, and the calls that must be expanded again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "probe.h"
+
+using namespace tmktest;
+
+namespace {
+
+const char* const kHead = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n";
+const char* const kSetw =
+    "SETW MACRO P,V\n    LDA #LOW V\n    STA P\n    LDA #HIGH V\n    STA P+1\n    ENDM\n"
+    "PTR EQU $10\n";
+
+RunOptions ObjectOnly() {
+    RunOptions o;
+    o.listing = false; // a listing lists every line of an expansion: none is taken then
+    o.object = true;
+    return o;
+}
+
+RunOptions ObjectAndListing() {
+    RunOptions o;
+    o.object = true;
+    return o;
+}
+
+// The run without a listing, checked against the run with one (which expands every call).
+RunResult AssembledBothWays(const std::string& body) {
+    const std::string source = kHead + body;
+    auto r = Assemble(source, ObjectOnly());
+    auto listed = Assemble(source, ObjectAndListing());
+    EXPECT_EQ(r.object, listed.object);
+    EXPECT_EQ(ErrorList(r), ErrorList(listed));
+    EXPECT_EQ(r.engine->totalLines, listed.engine->totalLines);
+    EXPECT_EQ(r.passes, listed.passes);
+    return r;
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes)
+        s += static_cast<char>(b);
+    return s;
+}
+
+TEST(KnownExpansions, CallsGiveTheirBytesCountsAndExpansionNumbers) {
+    // SETW's lines read PTR and TEXT, defined before: its calls are noted and taken. LOC labels a line
+    // of its own: expanded in every pass, each expansion with its own L (numbers 2 and 4, which the
+    // calls taken must count), at 8 and at 20. FOO is line 3 + 12 + 6: an expansion's lines do not
+    // count in the file, and the lines counted in all are the same as where each call is expanded.
+    auto r = AssembledBothWays(
+        std::string(kSetw) + "LOC MACRO\nL   NOP\n    JMP L\n    ENDM\nTEXT EQU $1234\n"
+                             "    SETW PTR,TEXT\n    LOC\n    SETW PTR+2,TEXT\n    LOC\n    NOP\n    FOO\n");
+    EXPECT_EQ(r.object, Bytes({0xA9, 0x34, 0x85, 0x10, 0xA9, 0x12, 0x85, 0x11, 0xEA, 0x4C, 0x08, 0x00, 0xA9,
+                               0x34, 0x85, 0x12, 0xA9, 0x12, 0x85, 0x13, 0xEA, 0x4C, 0x14, 0x00, 0xEA}));
+    auto errors = ParseErrors(r.errorFile);
+    ASSERT_EQ(errors.size(), 1u) << r.errorFile;
+    EXPECT_EQ(errors[0].line, 21u);
+    EXPECT_EQ(errors[0].code, 35u);
+    ASSERT_NE(r.engine->CurrentKnownExpansions(), nullptr);
+    EXPECT_EQ(r.engine->CurrentKnownExpansions()->Count(), 2u); // the two SETW calls
+}
+
+TEST(KnownExpansions, CallsWhoseStateChangedAreExpandedAgain) {
+    struct Case {
+        const char* name;
+        const char* body;
+        std::string object;
+    };
+    const Case cases[] = {
+        // G moves in the second pass (LDA FAR takes zero page while FAR counts as the location
+        // counter, absolute once it is known): the call, whose bytes hold at any address, reads G's
+        // new value, 3.
+        {"label moved", "    LDA FAR\nG   NOP\n    SETW PTR,G\nFAR EQU $300\n",
+         Bytes({0xAD, 0x00, 0x03, 0xEA, 0xA9, 0x03, 0x85, 0x10, 0xA9, 0x00, 0x85, 0x11})},
+        // N, defined after its call, expands from the second pass on: the lines after it are counted
+        // otherwise there, and SETW is expanded again one byte further on.
+        {"lines counted otherwise", "    N\nT   EQU $4321\n    SETW PTR,T\nN MACRO\n    NOP\n    ENDM\n",
+         Bytes({0xEA, 0xA9, 0x21, 0x85, 0x10, 0xA9, 0x43, 0x85, 0x11})},
+        // A call inside an expansion is part of it; a call that names a label not defined yet
+        // reads it in the next pass.
+        {"nested and ahead",
+         "TWICE MACRO Q\n    LDX #1\n    SETW Q,AHEAD\n    ENDM\n    TWICE PTR\nAHEAD NOP\n",
+         Bytes({0xA2, 0x01, 0xA9, 0x0A, 0x85, 0x10, 0xA9, 0x00, 0x85, 0x11, 0xEA})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = AssembledBothWays(std::string(kSetw) + c.body);
+        EXPECT_EQ(r.errors, 0) << r.errorFile;
+        EXPECT_EQ(r.object, c.object);
+    }
+}
+
+} // namespace
