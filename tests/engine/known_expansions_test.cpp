@@ -40,13 +40,6 @@ RunResult AssembledBothWays(const std::string& body) {
     return r;
 }
 
-std::string Bytes(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes)
-        s += static_cast<char>(b);
-    return s;
-}
-
 TEST(KnownExpansions, CallsGiveTheirBytesCountsAndExpansionNumbers) {
     // SETW's lines read PTR and TEXT, defined before: its calls are noted and taken. LOC labels a line
     // of its own: expanded in every pass, each expansion with its own L (numbers 2 and 4, which the

@@ -49,13 +49,6 @@ std::string ConsoleOf(const std::string& source, RunOptions o = ObjectOnly()) {
     return out.Read("CONSOLE");
 }
 
-std::string Bytes(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes)
-        s += static_cast<char>(b);
-    return s;
-}
-
 TEST(KnownRuns, RunsGiveTheirLinesBytesAddressesCountsAndStatus) {
     // 201 lines of three texts met before (the first of each is matched; a comment is no part of the
     // text), then a label, a forward reference and an error.

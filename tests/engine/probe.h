@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -45,6 +46,14 @@ inline std::optional<int32_t> Label(const RunResult& r, const std::string& name)
     tmk::SymbolRecord* s = r.engine->FindSymbol(name.c_str(), tmk::kClassLabel);
     if (!s) return std::nullopt;
     return s->value;
+}
+
+// The bytes as a string, as an object file holds them.
+inline std::string Bytes(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes)
+        s += static_cast<char>(b);
+    return s;
 }
 
 inline std::vector<std::string> SplitLines(const std::string& text) {
