@@ -8,6 +8,10 @@ bool KnownExpansions::Add(const Expansion& expansion, const uint8_t* from) {
     if (full || expansion.byteCount > kMaxBytes || expansion.valueCount > kMaxValues ||
         (!noted.empty() && expansion.offset <= noted.back().offset))
         return false;
+    if ((noted.size() + 1) * sizeof(Expansion) + bytes.size() + expansion.byteCount > kMaxMemory) {
+        full = true;
+        return false;
+    }
     try {
         Expansion e = expansion;
         e.bytesAt = static_cast<uint32_t>(bytes.size());

@@ -15,6 +15,8 @@ class KnownExpansions {
   public:
     static constexpr int kMaxValues = 4;
     static constexpr size_t kMaxBytes = 255;
+    // At most 64 MiB for the records and their bytes; after that no more are noted.
+    static constexpr size_t kMaxMemory = size_t{64} << 20;
     struct Expansion {
         uint64_t offset;   // of the call line among the characters the pass read (FileEntry::startsAt)
         uint32_t file;     // FileEntry::id

@@ -88,4 +88,33 @@ TEST(KnownExpansions, CallsWhoseStateChangedAreExpandedAgain) {
     }
 }
 
+TEST(KnownExpansions, RecordsAreFoundInTheOrderOfTheirCalls) {
+    tmk::KnownExpansions known;
+    const uint8_t bytes[] = {1, 2, 3};
+    tmk::KnownExpansions::Expansion e = {};
+    e.file = 7;
+    e.byteCount = 2;
+    e.offset = 10;
+    EXPECT_TRUE(known.Add(e, bytes));
+    e.offset = 20;
+    e.byteCount = 3;
+    EXPECT_TRUE(known.Add(e, bytes));
+    e.offset = 20; // not after the last one
+    EXPECT_FALSE(known.Add(e, bytes));
+    ASSERT_EQ(known.Count(), 2u);
+    // A pass finds each at its call and passes over those it does not come to; at the same place in
+    // another file it finds nothing. The next pass starts again.
+    EXPECT_EQ(known.At(2, 5, 7), nullptr);
+    EXPECT_EQ(known.At(2, 20, 8), nullptr); // (the one at 10 passed over)
+    const tmk::KnownExpansions::Expansion* found = known.At(2, 20, 7);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(known.Bytes(*found)), found->byteCount),
+              Bytes({1, 2, 3}));
+    EXPECT_EQ(known.At(2, 10, 7), nullptr); // behind the pass
+    found = known.At(3, 10, 7);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(known.Bytes(*found)), found->byteCount),
+              Bytes({1, 2}));
+}
+
 } // namespace
