@@ -85,28 +85,31 @@ void TTmk::NoteExpansionCells() {
     NoteExpansionLine(bytes, codeCount, valuesRead.fromText);
 }
 
-void TTmk::ExpansionLineEnded() {
+void TTmk::ExpansionLineRead() {
     ExpansionNote& note = expansionNote;
+    // The line before: the call line (its label defined without an error: the call checked that), or
+    // a line of the expansion, which must have been noted.
     if (!note.callEnded) {
-        // The call line: its label defined without an error.
         note.callEnded = true;
-        if (lineError != 0) note.active = false;
-        return;
-    }
-    KnownExpansions::Expansion& e = note.expansion;
-    // Each line of the expansion was noted, or is its closing ENDM; none came from a file.
-    const bool closing = lastExpansionLine;
-    const bool endm = closing && foundSymbol && (foundSymbol->kind & kClassMask) == kClassDirective &&
-                      foundSymbol->value == 25 && codeCount == 0 && lineError == 0 && label[0] == '\0';
-    const bool noted = note.lineNoted || endm;
-    note.lineNoted = false;
-    if (!noted || lineLength != 0 || e.lines == UINT16_MAX) {
+    } else if (!note.lineNoted || note.expansion.lines == UINT16_MAX - 1) {
         note.active = false;
-        return;
+    } else {
+        ++note.expansion.lines;
     }
-    ++e.lines;
-    if (!closing) return;
+    note.lineNoted = false;
+}
+
+void TTmk::ExpansionClosed() {
+    ExpansionNote& note = expansionNote;
     note.active = false;
+    // Its closing ENDM, with nothing after it (the pass reports error 31 for anything else).
+    Cursor rest = lineCursor;
+    SkipBlanks(rest);
+    if (!note.callEnded || lineError != 0 || label[0] != '\0' || codeCount != 0 || cutErrorAt ||
+        condState != 0 || *rest.current != '\n')
+        return;
+    KnownExpansions::Expansion& e = note.expansion;
+    ++e.lines;
     ReplayLog* replay = CurrentReplayLog();
     KnownExpansions* known = CurrentKnownExpansions();
     if (!replay || !known) return;

@@ -113,6 +113,8 @@ void TTmk::DoEndm() {
     if (sourceMode == kStoringMacro) {
         sourceMode = kReadingFiles;
         macroLine = nullptr;
+    } else if (expansionNote.active && lastExpansionLine) {
+        ExpansionClosed();
     }
     // The closing line of an expansion is not counted as a line of the file (see PrepareLine), and an
     // ENDM met in ordinary text was read from the file: neither takes a count back.
@@ -305,7 +307,9 @@ size_t TTmk::SubstituteParameter(const char* formal, size_t formalLength, const 
 }
 
 void TTmk::NextExpansionLine() {
+    if (expansionNote.active) ExpansionLineRead();
     if (++expansionLines > kMaxExpansionLines) {
+        expansionNote.active = false;
         // Stopped here: an empty stand-in line, still counted as the call's, carries the fatal error once
         // it has started (so that it is listed with its own address); then reading goes back to the file.
         sourceMode = kReadingFiles;

@@ -186,8 +186,6 @@ void TTmk::FinishLine() {
         if (condState == 0 && pass > 1) EmitLineBytes();
     }
     if (const FileEntry* file = CurrentFile(); file && file->lineNumber % 65 == 1) UpdateStatus();
-    if (expansionNote.active) [[unlikely]]
-        ExpansionLineEnded();
     // Without a listing a line without an error gives ListLine nothing to do: no call for it then.
     if (pass > 1 && (listStream || lineError != 0)) ListLine();
     // Whatever the supplied END turned into (a replacement may have renamed it), the pass ends here.

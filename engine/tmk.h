@@ -779,8 +779,10 @@ class TTmk {
     // unless `fromText` (from its text alone).
     void NoteExpansionLine(const uint8_t* bytes, int count, bool fromText);
     void NoteExpansionCells(); // the same for the line's code cells (count -1: none fit)
-    // A line ended while an expansion is noted (the call line, then each line of the expansion).
-    void ExpansionLineEnded();
+    // While an expansion is noted: the next line of it is read (the line before, the call or one of
+    // the expansion, has been processed); its closing ENDM is processed.
+    void ExpansionLineRead();
+    void ExpansionClosed();
     // A later pass, at a call of `macro` on a line of a file: where the first pass knew the expansion
     // and it holds here, its bytes are the call line's and it is not expanded (true then).
     bool TakeKnownExpansion(const SymbolRecord* macro);

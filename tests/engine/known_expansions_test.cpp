@@ -63,6 +63,7 @@ TEST(KnownExpansions, CallsWhoseStateChangedAreExpandedAgain) {
         const char* name;
         const char* body;
         std::string object;
+        uint16_t errors = 0;
     };
     const Case cases[] = {
         // G moves in the second pass (LDA FAR takes zero page while FAR counts as the location
@@ -79,11 +80,17 @@ TEST(KnownExpansions, CallsWhoseStateChangedAreExpandedAgain) {
         {"nested and ahead",
          "TWICE MACRO Q\n    LDX #1\n    SETW Q,AHEAD\n    ENDM\n    TWICE PTR\nAHEAD NOP\n",
          Bytes({0xA2, 0x01, 0xA9, 0x0A, 0x85, 0x10, 0xA9, 0x00, 0x85, 0x11, 0xEA})},
+        // A directive inside moves the address: each call's NOP lands two bytes on, at 3 and at 6.
+        {"directive", "MOVE MACRO\n    ORG $+2\n    NOP\n    ENDM\n    NOP\n    MOVE\n    MOVE\n",
+         Bytes({0xEA, 0xFF, 0xFF, 0xEA, 0xFF, 0xFF, 0xEA})},
+        // A closing line with more after ENDM reports error 31 at each call, in every pass.
+        {"closing line in error", "JUNK MACRO\n    NOP\n    ENDM X\n    JUNK\n    JUNK\n",
+         Bytes({0xEA, 0xEA}), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = AssembledBothWays(std::string(kSetw) + c.body);
-        EXPECT_EQ(r.errors, 0) << r.errorFile;
+        EXPECT_EQ(r.errors, c.errors) << r.errorFile;
         EXPECT_EQ(r.object, c.object);
     }
 }
