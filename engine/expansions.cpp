@@ -69,7 +69,7 @@ void TTmk::NoteExpansionLine(const uint8_t* bytes, int count, bool fromText) {
         e.anywhere = e.anywhere && valuesRead.anywhere;
         e.kept = e.kept || !valuesRead.data;
     }
-    memcpy(note.bytes + e.byteCount, bytes, static_cast<size_t>(count));
+    if (count > 0) memcpy(note.bytes + e.byteCount, bytes, static_cast<size_t>(count));
     e.byteCount = static_cast<uint8_t>(e.byteCount + count);
     note.lineNoted = true;
 }

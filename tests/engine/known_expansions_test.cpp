@@ -12,7 +12,7 @@ namespace {
 
 const char* const kHead = "    CPU \"6502.TBL\"\n    HOF \"BIN8\"\n    ORG 0\n";
 const char* const kSetw =
-    "SETW MACRO P,V\n    LDA #LOW V\n    STA P\n    LDA #HIGH V\n    STA P+1\n    ENDM\n"
+    "SETW MACRO P,V\n    LDA #LOW V\n    STA P\n; the high byte\n    LDA #HIGH V\n    STA P+1\n    ENDM\n"
     "PTR EQU $10\n";
 
 RunOptions ObjectOnly() {
@@ -43,7 +43,7 @@ RunResult AssembledBothWays(const std::string& body) {
 TEST(KnownExpansions, CallsGiveTheirBytesCountsAndExpansionNumbers) {
     // SETW's lines read PTR and TEXT, defined before: its calls are noted and taken. LOC labels a line
     // of its own: expanded in every pass, each expansion with its own L (numbers 2 and 4, which the
-    // calls taken must count), at 8 and at 20. FOO is line 3 + 12 + 6: an expansion's lines do not
+    // calls taken must count), at 8 and at 20. FOO is line 3 + 13 + 6: an expansion's lines do not
     // count in the file, and the lines counted in all are the same as where each call is expanded.
     auto r = AssembledBothWays(
         std::string(kSetw) + "LOC MACRO\nL   NOP\n    JMP L\n    ENDM\nTEXT EQU $1234\n"
@@ -52,7 +52,7 @@ TEST(KnownExpansions, CallsGiveTheirBytesCountsAndExpansionNumbers) {
                                0x34, 0x85, 0x12, 0xA9, 0x12, 0x85, 0x13, 0xEA, 0x4C, 0x14, 0x00, 0xEA}));
     auto errors = ParseErrors(r.errorFile);
     ASSERT_EQ(errors.size(), 1u) << r.errorFile;
-    EXPECT_EQ(errors[0].line, 21u);
+    EXPECT_EQ(errors[0].line, 22u);
     EXPECT_EQ(errors[0].code, 35u);
     ASSERT_NE(r.engine->CurrentKnownExpansions(), nullptr);
     EXPECT_EQ(r.engine->CurrentKnownExpansions()->Count(), 2u); // the two SETW calls
