@@ -1,6 +1,7 @@
 // Macro calls whose expansions the first pass knew: noted as they expand, taken whole by a later pass.
 #include <cstring>
 
+#include "known_runs.h"
 #include "replay_log.h"
 #include "tmk.h"
 
@@ -14,6 +15,11 @@ static bool CallMayBeKnown(const TTmk& t) {
            !t.rpTxtList && t.condState == 0 && t.condStateNext == 0 && t.alignment <= 1 &&
            t.wordLength <= 1 && t.lineError == 0 && !t.fieldTokens && !t.expansionRunaway &&
            t.nameIndex.Usable();
+}
+
+uint32_t TTmk::ExpansionState() const {
+    return KnownRuns::Preparation(caseSensitive != 0, tabWidth) |
+           static_cast<uint32_t>(static_cast<unsigned char>(separator)) << 8;
 }
 
 void TTmk::NoteExpansionStart(const SymbolRecord* macro) {
@@ -38,10 +44,11 @@ void TTmk::NoteExpansionStart(const SymbolRecord* macro) {
 void TTmk::NoteExpansionLine(const uint8_t* bytes, int count, bool fromText) {
     ExpansionNote& note = expansionNote;
     KnownExpansions::Expansion& e = note.expansion;
-    // A line that defines no label, without an error, whose bytes follow from its text or from labels of
-    // no expansion (found as outside it) defined before it.
-    if (!note.callEnded || lineError != 0 || label[0] != '\0' || cutErrorAt || condState != 0 ||
-        codeOverflow || count < 0 || static_cast<size_t>(count) > KnownExpansions::kMaxBytes - e.byteCount ||
+    // (Called for a line of the expansion: the call has ended.) A line that defines no label, without an
+    // error, whose bytes follow from its text or from labels of no expansion (found as outside it) defined
+    // before it.
+    if (lineError != 0 || label[0] != '\0' || cutErrorAt || condState != 0 || codeOverflow || count < 0 ||
+        static_cast<size_t>(count) > KnownExpansions::kMaxBytes - e.byteCount ||
         (!fromText && (valuesRead.count < 0 || valuesRead.pending || valuesRead.value))) {
         note.active = false;
         return;
@@ -80,8 +87,7 @@ void TTmk::NoteExpansionCells() {
         return;
     }
     uint8_t bytes[kCodeCells];
-    for (int i = 0; i < codeCount; ++i)
-        bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
+    CodeBytesAsBytes(codeCount, bytes);
     NoteExpansionLine(bytes, codeCount, valuesRead.fromText);
 }
 
@@ -105,8 +111,8 @@ void TTmk::ExpansionClosed() {
     // Its closing ENDM, with nothing after it (the pass reports error 31 for anything else).
     Cursor rest = lineCursor;
     SkipBlanks(rest);
-    if (!note.callEnded || lineError != 0 || label[0] != '\0' || codeCount != 0 || cutErrorAt ||
-        condState != 0 || *rest.current != '\n')
+    if (lineError != 0 || label[0] != '\0' || codeCount != 0 || cutErrorAt || condState != 0 ||
+        *rest.current != '\n')
         return;
     KnownExpansions::Expansion& e = note.expansion;
     ++e.lines;

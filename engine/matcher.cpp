@@ -3107,8 +3107,7 @@ bool TTmk::RunMayHoldLine(const SymbolRecord*& defines) const {
     MatchCache* cache = CurrentMatchCache(); // (data lines before the first instruction line make it)
     if (!cache) return;
     uint8_t bytes[kCodeCells];
-    for (int i = 0; i < codeCount; ++i)
-        bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
+    CodeBytesAsBytes(codeCount, bytes);
     const uint8_t kind = valuesRead.fromText ? 0
                                              : (valuesRead.data ? KnownRuns::kData : KnownRuns::kKept) |
                                                    (valuesRead.anywhere ? KnownRuns::kAnywhere : 0);
@@ -3426,8 +3425,7 @@ int Matcher::ReplayNamesOnly(const ReplayLog::Line& line, const SymbolRecord** l
         const int bytesGiven = matcher.ReplayNamesOnly(line, labels, values);
         if (bytesGiven < 0 || bytesGiven != p.record[0]) continue;
         uint8_t bytes[kCodeCells];
-        for (int i = 0; i < bytesGiven; ++i)
-            bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
+        CodeBytesAsBytes(bytesGiven, bytes);
         KnownRuns::Complete(p.record, bytes, labels, values, line.shape->reads);
     }
     locationCounter = location;

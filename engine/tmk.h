@@ -499,6 +499,11 @@ class TTmk {
     uint32_t listAddress = 0;
     int32_t locationCounter = 0;
     uint16_t codeBytes[kCodeCells] = {};
+    // The first `count` code cells (at most kCodeCells) as the bytes they hold.
+    void CodeBytesAsBytes(int count, uint8_t* bytes) const {
+        for (int i = 0; i < count; ++i)
+            bytes[i] = static_cast<uint8_t>(codeBytes[i] & 0xFF);
+    }
     int16_t codeCount = 0;
     int16_t alignment = 1;
     int16_t wordLength = 1;
@@ -769,10 +774,7 @@ class TTmk {
     };
     ExpansionNote expansionNote;
     // The state an expansion's lines are prepared and its parameters taken in.
-    uint32_t ExpansionState() const {
-        return static_cast<uint32_t>(caseSensitive != 0) | static_cast<uint32_t>(tabWidth & 0xFF) << 1 |
-               static_cast<uint32_t>(static_cast<unsigned char>(separator)) << 9;
-    }
+    uint32_t ExpansionState() const; // a run's preparation and the separator
     // The first pass, at a call of `macro` on a line of a file: its expansion is noted as it goes.
     void NoteExpansionStart(const SymbolRecord* macro);
     // The current line of the expansion being noted gave `count` bytes; its values are valuesRead's,

@@ -15,13 +15,6 @@ const char* const kSetw =
     "SETW MACRO P,V\n    LDA #LOW V\n    STA P\n; the high byte\n    LDA #HIGH V\n    STA P+1\n    ENDM\n"
     "PTR EQU $10\n";
 
-RunOptions ObjectOnly() {
-    RunOptions o;
-    o.listing = false; // a listing lists every line of an expansion: none is taken then
-    o.object = true;
-    return o;
-}
-
 RunOptions ObjectAndListing() {
     RunOptions o;
     o.object = true;

@@ -19,13 +19,6 @@ using namespace tmktest;
 
 namespace {
 
-RunOptions ObjectOnly() {
-    RunOptions o;
-    o.listing = false; // a listing has every line listed: no run is taken then
-    o.object = true;
-    return o;
-}
-
 // A BIN8 object of `bytes` from address 0, then FFH up to an RTS at 100H.
 std::string WithRtsAt100H(std::string bytes) {
     return bytes + std::string(0x100 - bytes.size(), '\xFF') + "\x60";

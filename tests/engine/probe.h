@@ -48,6 +48,14 @@ inline std::optional<int32_t> Label(const RunResult& r, const std::string& name)
     return s->value;
 }
 
+// The object file only: a listing has every line listed, so that the later passes take nothing at once.
+inline RunOptions ObjectOnly() {
+    RunOptions o;
+    o.listing = false;
+    o.object = true;
+    return o;
+}
+
 // The bytes as a string, as an object file holds them.
 inline std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;
